@@ -1,0 +1,7 @@
+// The calculator's dialogue: the title, then passes that read n and k and print nCk and nPk.
+#pragma once
+
+#include "console/console_streams.h"
+
+// Returns after the pass in which n is 0; every failure leaves it as a RaisedFailure.
+void DialogueLoop(ConsoleStreams& console);

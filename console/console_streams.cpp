@@ -1,0 +1,177 @@
+// The text streams on standard input and standard output, the pending I/O failure code their
+// operations leave instead of returning errors, and the check that turns that code into a failure.
+#include "console/console_streams.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/decimal_text.h"
+#include "console/failure.h"
+#include "console/number_text.h"
+#include "console/texts.h"
+
+namespace {
+
+// The input stream never moves past this byte, so once it is reached every read sees the end.
+constexpr unsigned char kEndMark = 26;
+constexpr unsigned char kCarriageReturn = 13;
+constexpr unsigned char kLineFeed = 10;
+constexpr unsigned char kLastBlank = 32;
+constexpr std::size_t kNumberTextMost = 32;
+
+constexpr std::int32_t kFileNotOpen = 103;
+constexpr std::int32_t kFileNotOpenForInput = 104;
+constexpr std::int32_t kFileNotOpenForOutput = 105;
+constexpr std::int32_t kInvalidNumericFormat = 106;
+
+}  // namespace
+
+std::int32_t ConsoleStreams::ReadInteger() {
+  unsigned char byte = PeekInput();
+  while (byte <= kLastBlank && byte != kEndMark) {
+    TakeInput();
+    byte = PeekInput();
+  }
+  if (byte == kEndMark) return 0;
+
+  // Nothing past the 32nd byte is looked at, so a longer text stays in the stream.
+  std::array<char, kNumberTextMost> text;
+  std::size_t length = 0;
+  while (length < text.size() && (byte = PeekInput()) > kLastBlank) {
+    text[length++] = static_cast<char>(byte);
+    TakeInput();
+  }
+  const auto value = ConvertNumberText({text.data(), length});
+  if (!value) {
+    pending_code_ = kInvalidNumericFormat;
+    return 0;
+  }
+  return *value;
+}
+
+void ConsoleStreams::DiscardLine() {
+  for (;;) {
+    const unsigned char byte = PeekInput();
+    if (byte == kEndMark) return;
+    TakeInput();
+    if (byte == kCarriageReturn) break;
+  }
+  if (PeekInput() == kLineFeed) TakeInput();
+}
+
+void ConsoleStreams::WriteText(std::string_view bytes) {
+  if (output_.mode != Mode::kOutput && !OpenOutput()) {
+    pending_code_ = kFileNotOpenForOutput;
+    return;
+  }
+  while (!bytes.empty()) {
+    const std::size_t count = std::min(bytes.size(), kBufferSize - output_.position);
+    std::memcpy(output_.buffer.data() + output_.position, bytes.data(), count);
+    output_.position += static_cast<std::uint32_t>(count);
+    bytes.remove_prefix(count);
+    // A failed block write drops the rest of this text.
+    if (output_.position == kBufferSize && !WriteOutPending()) return;
+  }
+}
+
+void ConsoleStreams::WriteInteger(std::int32_t value) { WriteText(DecimalText(value).View()); }
+
+void ConsoleStreams::EndLine() {
+  WriteText(texts::kLineEnd);
+  EndStatement();
+}
+
+void ConsoleStreams::EndStatement() {
+  if (output_.mode != Mode::kOutput) {
+    pending_code_ = kFileNotOpen;
+    return;
+  }
+  if (output_.flush_each_statement) WriteOutPending();
+}
+
+void ConsoleStreams::IoCheck() {
+  if (pending_code_ == 0) return;
+  const std::int32_t code = pending_code_;
+  pending_code_ = 0;
+  RaiseInOutError(code, __builtin_return_address(0));
+}
+
+void ConsoleStreams::CloseStreams() {
+  input_.mode = Mode::kClosed;
+  if (output_.mode == Mode::kOutput) {
+    WriteOutPending();
+    output_.mode = Mode::kClosed;
+  }
+}
+
+unsigned char ConsoleStreams::PeekInput() {
+  if (input_.position == input_.end && !RefillInput()) return kEndMark;
+  return input_.buffer[input_.position];
+}
+
+// False when the stream could not be opened or the read failed: the reader then sees the end
+// of input for this one byte, and the next read asks the system again.
+bool ConsoleStreams::RefillInput() {
+  if (input_.mode != Mode::kInput && !OpenInput()) return false;
+  input_.position = 0;
+  input_.end = 0;
+  std::uint32_t delivered = 0;
+  if (!system_.ReadFile(input_.handle, input_.buffer, delivered)) {
+    const std::int32_t error = system_.GetLastError();
+    if (error != platform::ERROR_BROKEN_PIPE) {
+      pending_code_ = error;
+      return false;
+    }
+    delivered = 0;
+  }
+  if (delivered == 0) {
+    input_.buffer[0] = kEndMark;
+    delivered = 1;
+  }
+  input_.end = delivered;
+  return true;
+}
+
+bool ConsoleStreams::OpenInput() {
+  const platform::Handle handle = system_.GetStdHandle(platform::STD_INPUT_HANDLE);
+  if (handle == platform::INVALID_HANDLE_VALUE) {
+    pending_code_ = kFileNotOpenForInput;
+    return false;
+  }
+  input_.mode = Mode::kInput;
+  input_.handle = handle;
+  input_.position = 0;
+  input_.end = 0;
+  return true;
+}
+
+bool ConsoleStreams::OpenOutput() {
+  if (output_.open_attempted) return false;
+  output_.open_attempted = true;
+  const platform::Handle handle = system_.GetStdHandle(platform::STD_OUTPUT_HANDLE);
+  if (handle == platform::INVALID_HANDLE_VALUE) {
+    pending_code_ = system_.GetLastError();
+    return false;
+  }
+  const platform::FileType type = system_.GetFileType(handle);
+  if (type == platform::FILE_TYPE_UNKNOWN) {
+    system_.CloseHandle(handle);
+    pending_code_ = kFileNotOpenForOutput;
+    return false;
+  }
+  output_.mode = Mode::kOutput;
+  output_.handle = handle;
+  output_.flush_each_statement = type == platform::FILE_TYPE_CHAR;
+  output_.position = 0;
+  return true;
+}
+
+// The bytes are gone whether the write succeeds or not.
+bool ConsoleStreams::WriteOutPending() {
+  if (output_.position == 0) return true;
+  const std::string_view pending(output_.buffer.data(), output_.position);
+  output_.position = 0;
+  if (system_.WriteFile(output_.handle, pending)) return true;
+  pending_code_ = system_.GetLastError();
+  return false;
+}

@@ -1,0 +1,68 @@
+// The text streams on standard input and standard output, the pending I/O failure code their
+// operations leave instead of returning errors, and the check that turns that code into a failure.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/system_services.h"
+
+class ConsoleStreams {
+ public:
+  // Both streams start closed. Input opens on its first read, and tries again at the next read
+  // when that fails; output opens on its first write, once.
+  explicit ConsoleStreams(platform::SystemServices& system) : system_(system) {}
+
+  // Skips blanks, line ends included, and reads one number; 0 at the end of input.
+  std::int32_t ReadInteger();
+  // Drops the rest of the input line, up to and with its CR or CR LF.
+  void DiscardLine();
+
+  void WriteText(std::string_view bytes);
+  void WriteInteger(std::int32_t value);
+  // CR LF, then EndStatement.
+  void EndLine();
+  // Writes out the pending output when standard output is a character device.
+  void EndStatement();
+
+  // Raises EInOutError when a code is pending. Each call is a check site of its own: the
+  // failure location is the point the call returns to, so it must never be inlined.
+  [[gnu::noipa]] void IoCheck();
+
+  // Writes out the pending output. A code this leaves is never checked.
+  void CloseStreams();
+
+ private:
+  enum class Mode { kClosed, kInput, kOutput };
+  static constexpr std::size_t kBufferSize = 128;
+
+  struct InputStream {
+    Mode mode = Mode::kClosed;
+    platform::Handle handle = platform::INVALID_HANDLE_VALUE;
+    std::array<unsigned char, kBufferSize> buffer{};
+    std::uint32_t position = 0;
+    std::uint32_t end = 0;
+  };
+
+  struct OutputStream {
+    Mode mode = Mode::kClosed;
+    bool open_attempted = false;
+    platform::Handle handle = platform::INVALID_HANDLE_VALUE;
+    bool flush_each_statement = false;
+    std::array<char, kBufferSize> buffer{};
+    std::uint32_t position = 0;
+  };
+
+  unsigned char PeekInput();
+  void TakeInput() { ++input_.position; }
+  bool RefillInput();
+  bool OpenInput();
+  bool OpenOutput();
+  bool WriteOutPending();
+
+  platform::SystemServices& system_;
+  std::int32_t pending_code_ = 0;
+  InputStream input_;
+  OutputStream output_;
+};

@@ -1,0 +1,25 @@
+// The system services over POSIX calls, for the real program.
+#pragma once
+
+#include "platform/system_services.h"
+
+namespace platform {
+
+class PosixServices final : public SystemServices {
+ public:
+  // Ignores SIGPIPE, so that writing into a closed pipe is a failed write like any other.
+  PosixServices();
+
+  Handle GetStdHandle(StandardHandle which) override;
+  bool ReadFile(Handle handle, std::span<unsigned char> into, std::uint32_t& delivered) override;
+  bool WriteFile(Handle handle, std::string_view bytes) override;
+  FileType GetFileType(Handle handle) override;
+  void CloseHandle(Handle handle) override;
+  std::int32_t GetLastError() override;
+  [[noreturn]] void ExitProcess(int status) override;
+
+ private:
+  std::int32_t last_error_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,180 @@
+// Reading numbers and dropping lines from standard input, through a scripted system.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "console/console_streams.h"
+#include "console/failure.h"
+#include "tests/scripted_system.h"
+
+namespace {
+
+struct Read {
+  std::int32_t value;
+  std::int32_t code;  // the code the statement's check raised, 0 when none
+
+  bool operator==(const Read&) const = default;
+};
+
+void PrintTo(const Read& read, std::ostream* out) {
+  *out << "{value " << read.value << ", code " << read.code << "}";
+}
+
+// One read statement, as the dialogue makes it: a number, the rest of its line, the check.
+Read ReadStatement(ConsoleStreams& console) {
+  const std::int32_t value = console.ReadInteger();
+  console.DiscardLine();
+  try {
+    console.IoCheck();
+    return {value, 0};
+  } catch (const RaisedFailure& raised) {
+    return {value, dynamic_cast<const EInOutError&>(raised.Failure()).Code()};
+  }
+}
+
+std::vector<Read> ReadStatements(ScriptedSystem& system, std::size_t count) {
+  ConsoleStreams console(system);
+  std::vector<Read> reads;
+  for (std::size_t i = 0; i < count; ++i) reads.push_back(ReadStatement(console));
+  return reads;
+}
+
+constexpr std::int32_t kMalformed = 106;
+
+struct NumberCase {
+  std::string text;
+  Read read;
+};
+
+// The value of malformed text has no meaning; it is given as 0.
+const NumberCase kNumbers[] = {
+    {"0", {0, 0}},
+    {"5", {5, 0}},
+    {"+5", {5, 0}},
+    {"-5", {-5, 0}},
+    {"-0", {0, 0}},
+    {"2147483647", {2147483647, 0}},
+    {"-2147483648", {-2147483647 - 1, 0}},
+    {"00000000002147483647", {2147483647, 0}},
+    {"2147483648", {0, kMalformed}},
+    {"-2147483649", {0, kMalformed}},
+    {"99999999999", {0, kMalformed}},
+    {"$1F", {31, 0}},
+    {"$1f", {31, 0}},
+    {"x1F", {31, 0}},
+    {"X1f", {31, 0}},
+    {"0x1F", {31, 0}},
+    {"0X1F", {31, 0}},
+    {"$0000000000FF", {255, 0}},
+    {"$7FFFFFFF", {2147483647, 0}},
+    {"$FFFFFFFF", {-1, 0}},
+    {"$80000000", {-2147483647 - 1, 0}},
+    {"$100000000", {0, kMalformed}},
+    {"$", {0, kMalformed}},
+    {"0x", {0, kMalformed}},
+    {"x", {0, kMalformed}},
+    {"$G", {0, kMalformed}},
+    {"-$5", {0, kMalformed}},
+    {"+0x5", {0, kMalformed}},
+    {"00x10", {0, kMalformed}},
+    {"12abc", {0, kMalformed}},
+    {"abc", {0, kMalformed}},
+    {"1.5", {0, kMalformed}},
+    {"1e3", {0, kMalformed}},
+    {"-", {0, kMalformed}},
+    {"+", {0, kMalformed}},
+    {"--5", {0, kMalformed}},
+    {"+-5", {0, kMalformed}},
+    {"\x82\x54", {0, kMalformed}},      // a full-width 5
+    {"5\x81\x40", {0, kMalformed}},     // 5 and the ideographic space
+    {std::string(30, '0') + "42", {42, 0}},
+    // Only the first 32 bytes are converted; the rest goes with the line.
+    {std::string(32, '0') + "5", {0, 0}},
+    {std::string(32, '0') + "x", {0, 0}},
+};
+
+TEST(ReadInteger, ConvertsDecimalAndHexadecimalText) {
+  for (const NumberCase& number : kNumbers) {
+    ScriptedSystem system;
+    system.deliveries = {{number.text + "\r\n"}};
+    EXPECT_EQ(ReadStatements(system, 1), std::vector<Read>{number.read}) << number.text;
+  }
+}
+
+struct LineCase {
+  const char* name;
+  std::vector<ScriptedSystem::Delivery> deliveries;
+  std::vector<Read> reads;
+};
+
+const LineCase kLines[] = {
+    {"CR LF lines, then the end", {{"5\r\n3\r\n"}}, {{5, 0}, {3, 0}, {0, 0}, {0, 0}}},
+    {"a lone LF does not end a line", {{"5\n3\n"}}, {{5, 0}, {0, 0}}},
+    {"a lone CR does", {{"5\r3\r\n"}}, {{5, 0}, {3, 0}}},
+    {"the rest of a line is dropped", {{"5 3\r\n2\r\n"}}, {{5, 0}, {2, 0}}},
+    {"no line end before the end", {{"5"}}, {{5, 0}, {0, 0}}},
+    {"blanks and empty lines are passed over", {{"\t \r\n\r\n  \t\r\n\x01\x1f 7\r\n"}}, {{7, 0}}},
+    {"NUL bytes are blanks", {{std::string("\0\0 5\r\n", 6)}}, {{5, 0}}},
+    {"byte 26 ends the input", {{"5\r\n\x1a" "3\r\n"}}, {{5, 0}, {0, 0}, {0, 0}}},
+    {"byte 26 ends a number", {{"12\x1a" "34\r\n"}}, {{12, 0}, {0, 0}}},
+    {"a number split over two deliveries", {{"12"}, {"34\r\n"}}, {{1234, 0}}},
+    {"CR LF split over two deliveries", {{"5\r"}, {"\n7\r\n"}}, {{5, 0}, {7, 0}}},
+    {"a CR last in a delivery, then a number", {{"5\r"}, {"7\r\n"}}, {{5, 0}, {7, 0}}},
+    {"a refill failing before the number", {{"5\r\n"}, {"", 6}}, {{5, 0}, {0, 6}}},
+    {"a refill failing inside the number", {{"12"}, {"", EIO}}, {{12, EIO}}},
+    {"a malformed number after a failed refill", {{"1x"}, {"", EIO}}, {{0, kMalformed}}},
+    {"a broken pipe is the end of input",
+     {{"5\r\n"}, {"", platform::ERROR_BROKEN_PIPE}, {"7\r\n"}},
+     {{5, 0}, {0, 0}, {0, 0}}},
+};
+
+TEST(ReadInteger, FollowsTheLineRules) {
+  for (const LineCase& line : kLines) {
+    ScriptedSystem system;
+    system.deliveries = line.deliveries;
+    EXPECT_EQ(ReadStatements(system, line.reads.size()), line.reads) << line.name;
+  }
+}
+
+TEST(ReadInteger, LeavesWhatFollowsTheFirst32BytesInTheStream) {
+  ScriptedSystem system;
+  system.deliveries = {{std::string(32, '0') + "5\r\n"}};
+  ConsoleStreams console(system);
+  EXPECT_EQ(console.ReadInteger(), 0);
+  EXPECT_EQ(console.ReadInteger(), 5);
+}
+
+TEST(ReadInteger, NeverAsksTheSystemAgainAfterTheEnd) {
+  ScriptedSystem system;
+  system.deliveries = {{"5\r\n"}};
+  ReadStatements(system, 4);
+  EXPECT_EQ(system.read_calls, 2);
+}
+
+TEST(ReadInteger, AsksTheSystemAgainAfterAFailedRefill) {
+  ScriptedSystem system;
+  system.deliveries = {{"", EIO}, {"8\r\n"}};
+  ConsoleStreams console(system);
+  EXPECT_EQ(console.ReadInteger(), 0);
+  EXPECT_EQ(console.ReadInteger(), 8);
+}
+
+TEST(ReadInteger, WithoutStandardInputLeavesCode104EachTime) {
+  ScriptedSystem system;
+  system.input_available = false;
+  EXPECT_EQ(ReadStatements(system, 2), (std::vector<Read>{{0, 104}, {0, 104}}));
+}
+
+TEST(ReadInteger, StopsAtTheFirstLineThatHoldsANumber) {
+  // Reading must not wait for more than it needs: here the script ends with a failure that a
+  // further refill would meet.
+  ScriptedSystem system;
+  system.deliveries = {{"\r\n"}, {"  42"}, {"\r\n"}};
+  system.read_error_after_script = EIO;
+  EXPECT_EQ(ReadStatements(system, 1), (std::vector<Read>{{42, 0}}));
+  EXPECT_EQ(system.read_calls, 3);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// Writing to standard output in 128-byte blocks, the statement flush, and the pending codes.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "console/console_streams.h"
+#include "console/failure.h"
+#include "tests/byte_comparison.h"
+#include "tests/scripted_system.h"
+
+namespace {
+
+// The code the check raises, 0 when it raises nothing.
+std::int32_t CheckedCode(ConsoleStreams& console) {
+  try {
+    console.IoCheck();
+    return 0;
+  } catch (const RaisedFailure& raised) {
+    return dynamic_cast<const EInOutError&>(raised.Failure()).Code();
+  }
+}
+
+std::vector<std::size_t> WriteSizes(const ScriptedSystem& system) {
+  std::vector<std::size_t> sizes;
+  for (const auto& call : system.write_calls) sizes.push_back(call.bytes.size());
+  return sizes;
+}
+
+// Three statements of 100, 100 and 60 bytes with their line ends: two blocks and 4 bytes.
+void WriteThreeLines(ConsoleStreams& console) {
+  for (const std::size_t length : {98, 98, 58}) {
+    console.WriteText(std::string(length, 'a'));
+    console.EndLine();
+  }
+}
+
+TEST(Output, ToAPipeWritesWholeBlocksAndTheRestAtTheEnd) {
+  ScriptedSystem system;
+  ConsoleStreams console(system);
+  WriteThreeLines(console);
+  EXPECT_EQ(WriteSizes(system), (std::vector<std::size_t>{128, 128}));
+  console.CloseStreams();
+  EXPECT_EQ(WriteSizes(system), (std::vector<std::size_t>{128, 128, 4}));
+  const std::string line(98, 'a');
+  EXPECT_TRUE(SameBytes(line + "\r\n" + line + "\r\n" + std::string(58, 'a') + "\r\n",
+                        system.Written()));
+}
+
+TEST(Output, ToADiskFileBehavesAsToAPipe) {
+  ScriptedSystem system;
+  system.output_type = platform::FILE_TYPE_DISK;
+  ConsoleStreams console(system);
+  WriteThreeLines(console);
+  console.CloseStreams();
+  EXPECT_EQ(WriteSizes(system), (std::vector<std::size_t>{128, 128, 4}));
+}
+
+TEST(Output, ToACharacterDeviceWritesOutEveryStatement) {
+  ScriptedSystem system;
+  system.output_type = platform::FILE_TYPE_CHAR;
+  ConsoleStreams console(system);
+  WriteThreeLines(console);
+  console.WriteText("? ");
+  console.EndStatement();
+  EXPECT_EQ(WriteSizes(system), (std::vector<std::size_t>{100, 100, 60, 2}));
+  console.CloseStreams();
+  EXPECT_EQ(system.write_calls.size(), 4U) << "nothing was left to write at the end";
+}
+
+TEST(Output, AStatementThatFillsTheBlockMakesNoEmptyWrite) {
+  ScriptedSystem system;
+  system.output_type = platform::FILE_TYPE_CHAR;
+  ConsoleStreams console(system);
+  console.WriteText(std::string(128, 'b'));
+  console.EndStatement();
+  console.CloseStreams();
+  EXPECT_EQ(WriteSizes(system), (std::vector<std::size_t>{128}));
+}
+
+TEST(Output, WritesIntegersInDecimal) {
+  const std::pair<std::int32_t, const char*> kIntegers[] = {
+      {0, "0"}, {7, "7"}, {-7, "-7"}, {1073720970, "1073720970"},
+      {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"},
+  };
+  for (const auto& [value, text] : kIntegers) {
+    ScriptedSystem system;
+    ConsoleStreams console(system);
+    console.WriteInteger(value);
+    console.CloseStreams();
+    EXPECT_EQ(system.Written(), text);
+  }
+}
+
+TEST(Output, AFailedBlockWriteLosesThatBlockAndTheRestOfItsText) {
+  ScriptedSystem system;
+  system.write_fault_after = 0;
+  system.write_error = ENOSPC;
+  ConsoleStreams console(system);
+  console.WriteText(std::string(300, 'c'));
+  console.EndLine();
+  EXPECT_EQ(CheckedCode(console), ENOSPC);
+  console.WriteText("next");
+  console.EndLine();
+  EXPECT_EQ(CheckedCode(console), 0);
+  console.CloseStreams();
+  // The line end is a text of its own and still goes.
+  EXPECT_EQ(WriteSizes(system), (std::vector<std::size_t>{128, 8}));
+  EXPECT_EQ(system.Written(), "\r\nnext\r\n");
+}
+
+TEST(Output, AFailureFromThenOnIsReportedByEveryStatement) {
+  ScriptedSystem system;
+  system.output_type = platform::FILE_TYPE_CHAR;
+  system.write_fault_after = 1;
+  system.write_fault_persists = true;
+  system.write_error = EPIPE;
+  ConsoleStreams console(system);
+  std::vector<std::int32_t> codes;
+  for (int statement = 0; statement < 3; ++statement) {
+    console.WriteText("line");
+    console.EndLine();
+    codes.push_back(CheckedCode(console));
+  }
+  EXPECT_EQ(codes, (std::vector<std::int32_t>{0, EPIPE, EPIPE}));
+}
+
+TEST(Output, WithoutStandardOutputATextLeaves105AndTheStatement103) {
+  ScriptedSystem system;
+  system.output_available = false;
+  ConsoleStreams console(system);
+  console.WriteText("lost");
+  EXPECT_EQ(CheckedCode(console), 105);
+  console.WriteText("lost");
+  console.EndStatement();
+  EXPECT_EQ(CheckedCode(console), 103);
+  console.CloseStreams();
+  EXPECT_TRUE(system.write_calls.empty());
+}
+
+TEST(Output, AnUnknownDeviceTypeFailsTheOpenAndClosesTheHandle) {
+  ScriptedSystem system;
+  system.output_type = platform::FILE_TYPE_UNKNOWN;
+  ConsoleStreams console(system);
+  console.WriteText("lost");
+  console.EndLine();
+  EXPECT_EQ(CheckedCode(console), 103);
+  EXPECT_EQ(system.closed_handles.size(), 1U);
+  console.CloseStreams();
+  EXPECT_TRUE(system.write_calls.empty());
+}
+
+TEST(PendingCode, ALaterCodeOverwritesAnEarlierOne) {
+  ScriptedSystem system;
+  system.input_available = false;
+  system.write_fault_after = 0;
+  system.write_error = EIO;
+  ConsoleStreams console(system);
+  console.ReadInteger();
+  console.WriteText(std::string(128, 'd'));
+  EXPECT_EQ(CheckedCode(console), EIO);
+}
+
+TEST(PendingCode, TheCheckClearsIt) {
+  ScriptedSystem system;
+  system.input_available = false;
+  ConsoleStreams console(system);
+  console.ReadInteger();
+  EXPECT_EQ(CheckedCode(console), 104);
+  EXPECT_EQ(CheckedCode(console), 0);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// The real program, with its standard streams on real files and pipes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/byte_comparison.h"
+#include "tests/process_runner.h"
+#include "tests/transcript.h"
+
+namespace {
+
+using transcript::CountLines;
+using transcript::Prompts;
+using transcript::Title;
+
+class EndToEnd : public ::testing::TestWithParam<OutputKind> {
+ protected:
+  ProcessResult Run(const std::string& input) {
+    ProcessSetup setup;
+    setup.input = input;
+    setup.output_kind = GetParam();
+    ProcessResult result = RunProgram(setup);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_TRUE(SameBytes("", result.errors)) << "standard error is never written";
+    return result;
+  }
+};
+
+TEST_P(EndToEnd, TwoPassesGiveTheTranscriptByteForByte) {
+  const ProcessResult result = Run("5\r\n2\r\n0\r\n0\r\n");
+  EXPECT_TRUE(SameBytes(Title() + Prompts() + CountLines(5, 2, 10, 20) + Prompts() +
+                            CountLines(0, 0, 1, 1),
+                        result.output));
+  EXPECT_EQ(result.exit_status, 0);
+}
+
+TEST_P(EndToEnd, InputThatEndsBeforeAnyReplyIsOnePassOfZeros) {
+  const ProcessResult result = Run("");
+  EXPECT_TRUE(SameBytes(Title() + Prompts() + CountLines(0, 0, 1, 1), result.output));
+  EXPECT_EQ(result.exit_status, 0);
+}
+
+TEST_P(EndToEnd, AMalformedNumberEndsTheProgramBeforeTheNextPrompt) {
+  const ProcessResult result = Run("abc\r\n2\r\n");
+  const std::string before = Title() + "\r\n" + std::string(texts::kTotalCountPrompt);
+  EXPECT_TRUE(SameBytes(before, result.output.substr(0, before.size())));
+  EXPECT_EQ(result.output.find(texts::kTakenCountPrompt), std::string::npos);
+  EXPECT_EQ(result.exit_status, 1);
+}
+
+TEST_P(EndToEnd, ManyPassesArriveWhole) {
+  std::string input;
+  std::string expected = Title();
+  for (int n = 1; n <= 300; ++n) {
+    input += std::to_string(n) + "\r\n2\r\n";
+    expected += Prompts() + CountLines(n, 2, n * (n - 1) / 2, n * (n - 1));
+  }
+  input += "0\r\n0\r\n";
+  expected += Prompts() + CountLines(0, 0, 1, 1);
+  const ProcessResult result = Run(input);
+  EXPECT_TRUE(SameBytes(expected, result.output));
+  EXPECT_EQ(result.exit_status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileAndPipe, EndToEnd,
+                         ::testing::Values(OutputKind::kFile, OutputKind::kPipe),
+                         [](const auto& info) {
+                           return info.param == OutputKind::kFile ? "ToAFile" : "ToAPipe";
+                         });
+
+}  // namespace

@@ -1,0 +1,55 @@
+// The failure classes: their names, bases and messages.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "console/failure.h"
+#include "console/texts.h"
+#include "tests/byte_comparison.h"
+
+namespace {
+
+std::string IoErrorText(const char* number) {
+  return std::string(texts::kIoErrorOpening) + number + std::string(texts::kIoErrorClosing);
+}
+
+TEST(EInOutError, TakesItsMessageFromTheTableOrShowsTheCode) {
+  const std::pair<std::int32_t, std::string> kMessages[] = {
+      {2, std::string(texts::kFileNotFound)},      {3, std::string(texts::kInvalidFileName)},
+      {4, std::string(texts::kTooManyOpenFiles)},  {5, std::string(texts::kAccessDenied)},
+      {100, std::string(texts::kReadBeyondEnd)},   {101, std::string(texts::kDiskFull)},
+      {106, std::string(texts::kInvalidNumber)},   {104, IoErrorText("104")},
+      {6, IoErrorText("6")},                       {-1, IoErrorText("-1")},
+      {-2147483647 - 1, IoErrorText("-2147483648")},
+  };
+  for (const auto& [code, message] : kMessages) {
+    const EInOutError failure(code);
+    EXPECT_TRUE(SameBytes(message, failure.Message())) << code;
+    EXPECT_EQ(failure.Code(), code);
+  }
+}
+
+TEST(Failures, HaveTheirClassNamesAndBases) {
+  const EInOutError io_error(EIO);
+  const EIntOverflow overflow;
+  EXPECT_EQ(io_error.ClassName(), "EInOutError");
+  EXPECT_EQ(overflow.ClassName(), "EIntOverflow");
+  EXPECT_NE(dynamic_cast<const EIntError*>(&overflow), nullptr);
+  EXPECT_NE(dynamic_cast<const EExternal*>(&overflow), nullptr);
+  EXPECT_TRUE(SameBytes(texts::kIntegerOverflow, overflow.Message()));
+}
+
+TEST(Failures, RaiseCarriesTheObjectAndTheLocation) {
+  int here = 0;
+  try {
+    RaiseInOutError(106, &here);
+  } catch (const RaisedFailure& raised) {
+    EXPECT_EQ(raised.Location(), &here);
+    EXPECT_EQ(raised.Failure().ClassName(), "EInOutError");
+    return;
+  }
+  FAIL() << "nothing was raised";
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// Runs the real program with its standard streams on real files, pipes and devices.
+#include "tests/process_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+
+constexpr auto kTimeLimit = std::chrono::seconds(60);
+constexpr int kFirstFreeDescriptor = 3;
+
+// The test itself may run with its standard streams closed: a descriptor it makes must not
+// land on 0, 1 or 2, or handing it to the child would be lost.
+int AboveStandardStreams(int descriptor) {
+  if (descriptor < 0) throw std::runtime_error("cannot make a descriptor for the child");
+  const int moved = fcntl(descriptor, F_DUPFD_CLOEXEC, kFirstFreeDescriptor);
+  close(descriptor);
+  if (moved < 0) throw std::runtime_error("cannot move a descriptor");
+  return moved;
+}
+
+}  // namespace
+
+ScratchDirectory::ScratchDirectory() {
+  const char* base = std::getenv("TMPDIR");
+  path_ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/combperm-test-XXXXXX";
+  if (mkdtemp(path_.data()) == nullptr) throw std::runtime_error("cannot make " + path_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ScratchDirectory::WriteFile(const std::string& name, const std::string& bytes) const {
+  const std::string path = PathOf(name);
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  std::size_t written = 0;
+  while (file >= 0 && written < bytes.size()) {
+    const ssize_t count = write(file, bytes.data() + written, bytes.size() - written);
+    if (count <= 0) break;
+    written += static_cast<std::size_t>(count);
+  }
+  if (file < 0 || written != bytes.size()) throw std::runtime_error("cannot write " + path);
+  close(file);
+  return path;
+}
+
+namespace {
+
+std::string ReadWholeFile(const std::string& path) {
+  std::string bytes;
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  char chunk[65536];
+  ssize_t count;
+  while (file >= 0 && (count = read(file, chunk, sizeof chunk)) > 0) {
+    bytes.append(chunk, static_cast<std::size_t>(count));
+  }
+  if (file >= 0) close(file);
+  return bytes;
+}
+
+struct Collector {
+  int descriptor;
+  std::string* into;
+  std::size_t limit;  // closes its end after this many bytes
+};
+
+// Reads both pipes until the child closes them or the time is up.
+bool CollectUntilClosed(std::vector<Collector> collectors,
+                        std::chrono::steady_clock::time_point deadline) {
+  while (!collectors.empty()) {
+    std::vector<pollfd> waiting;
+    for (const Collector& collector : collectors) waiting.push_back({collector.descriptor, POLLIN, 0});
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    if (poll(waiting.data(), waiting.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) {
+      return false;
+    }
+    for (std::size_t i = waiting.size(); i-- > 0;) {
+      if (waiting[i].revents == 0) continue;
+      Collector& collector = collectors[i];
+      char chunk[65536];
+      const std::size_t wanted = std::min(sizeof chunk, collector.limit - collector.into->size());
+      const ssize_t count = read(collector.descriptor, chunk, wanted);
+      if (count > 0) collector.into->append(chunk, static_cast<std::size_t>(count));
+      if (count == 0 || (count < 0 && errno != EINTR) || collector.into->size() == collector.limit) {
+        close(collector.descriptor);
+        collectors.erase(collectors.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    }
+  }
+  return true;
+}
+
+void WaitForExit(pid_t child, std::chrono::steady_clock::time_point deadline, ProcessResult& result) {
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      result.timed_out = true;
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return;
+    }
+    usleep(1000);
+  }
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+}
+
+}  // namespace
+
+const std::string& ProgramPath() {
+  static const std::string path = COMBPERM_PROGRAM;
+  return path;
+}
+
+ProcessResult RunProgram(const ProcessSetup& setup) {
+  ProcessResult result;
+  const ScratchDirectory scratch;
+  const std::string program = setup.program.empty() ? ProgramPath() : setup.program;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+
+  int input = -1;
+  if (setup.input_kind == InputKind::kFile) {
+    input = AboveStandardStreams(open(scratch.WriteFile("input", setup.input).c_str(), O_RDONLY));
+  } else if (setup.input_kind == InputKind::kDirectory) {
+    input = AboveStandardStreams(open(scratch.PathOf("").c_str(), O_RDONLY | O_DIRECTORY));
+  }
+  if (input >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  } else {
+    posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+  }
+
+  std::string output_path;
+  int output = -1;
+  int output_reader = -1;
+  switch (setup.output_kind) {
+    case OutputKind::kFile:
+      output_path = scratch.PathOf("output");
+      output = AboveStandardStreams(open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+      break;
+    case OutputKind::kDeviceFull:
+      output = AboveStandardStreams(open("/dev/full", O_WRONLY));
+      break;
+    case OutputKind::kPipe:
+    case OutputKind::kPipeClosedEarly: {
+      int ends[2];
+      if (pipe(ends) != 0) throw std::runtime_error("cannot make a pipe");
+      output_reader = AboveStandardStreams(ends[0]);
+      output = AboveStandardStreams(ends[1]);
+      break;
+    }
+    case OutputKind::kClosed:
+      break;
+  }
+  if (output >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+  }
+
+  int error_ends[2];
+  if (pipe(error_ends) != 0) throw std::runtime_error("cannot make a pipe");
+  const int error_reader = AboveStandardStreams(error_ends[0]);
+  const int error_writer = AboveStandardStreams(error_ends[1]);
+  posix_spawn_file_actions_adddup2(&actions, error_writer, STDERR_FILENO);
+
+  char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  for (const int descriptor : {input, output, error_writer}) {
+    if (descriptor >= 0) close(descriptor);
+  }
+  if (spawned != 0) throw std::runtime_error("cannot start " + program);
+
+  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  std::vector<Collector> collectors = {{error_reader, &result.errors, std::string::npos}};
+  if (output_reader >= 0) {
+    const std::size_t limit = setup.output_kind == OutputKind::kPipeClosedEarly
+                                  ? setup.bytes_read_before_closing
+                                  : std::string::npos;
+    if (limit == 0) {
+      close(output_reader);
+    } else {
+      collectors.push_back({output_reader, &result.output, limit});
+    }
+  }
+  result.timed_out = !CollectUntilClosed(collectors, deadline);
+  WaitForExit(child, deadline, result);
+  if (!output_path.empty()) result.output = ReadWholeFile(output_path);
+  return result;
+}

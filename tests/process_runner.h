@@ -1,0 +1,53 @@
+// Runs the real program with its standard streams on real files, pipes and devices.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <vector>
+
+enum class InputKind { kFile, kClosed, kDirectory };
+enum class OutputKind { kFile, kPipe, kClosed, kDeviceFull, kPipeClosedEarly };
+
+inline void PrintTo(OutputKind kind, std::ostream* out) {
+  static const char* const kNames[] = {"a file", "a pipe", "closed", "/dev/full",
+                                       "a pipe closed early"};
+  *out << kNames[static_cast<int>(kind)];
+}
+
+struct ProcessSetup {
+  std::string input;  // the bytes of the input file
+  InputKind input_kind = InputKind::kFile;
+  OutputKind output_kind = OutputKind::kFile;
+  std::size_t bytes_read_before_closing = 0;  // for kPipeClosedEarly
+  std::string program;                        // the combperm under test when empty
+};
+
+struct ProcessResult {
+  std::string output;  // what reached the file or pipe
+  std::string errors;  // what reached standard error
+  int exit_status = -1;
+  int signal = 0;  // the signal that ended it, if one did
+  bool timed_out = false;
+};
+
+ProcessResult RunProgram(const ProcessSetup& setup);
+
+// The path of the combperm under test.
+const std::string& ProgramPath();
+
+// A new, empty directory for one test's files, removed with everything in it at the end.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  ~ScratchDirectory();
+
+  std::string PathOf(const std::string& name) const { return path_ + "/" + name; }
+  // Writes a file of the given bytes and returns its path.
+  std::string WriteFile(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string path_;
+};

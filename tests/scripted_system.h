@@ -1,0 +1,63 @@
+// A scripted system for tests: chosen deliveries on input, every write recorded, faults on cue.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/system_services.h"
+
+// What ExitProcess throws, so that a test can watch the program end.
+struct ScriptedExit {
+  int status;
+};
+
+class ScriptedSystem final : public platform::SystemServices {
+ public:
+  struct Delivery {
+    std::string bytes;
+    std::int32_t error = 0;  // when not 0, this read fails with it instead
+  };
+  struct WriteCall {
+    std::string bytes;
+    bool succeeded;
+  };
+
+  // Input: one read call per delivery, in order; after the last, a count of 0 (the end of
+  // input), or a failure with read_error_after_script on every later read when that is set.
+  std::vector<Delivery> deliveries;
+  std::int32_t read_error_after_script = 0;
+  bool input_available = true;
+
+  // Output: the device type, and a write that fails after write_fault_after good calls, once
+  // or from then on.
+  platform::FileType output_type = platform::FILE_TYPE_PIPE;
+  bool output_available = true;
+  int write_fault_after = -1;
+  bool write_fault_persists = false;
+  std::int32_t write_error = 0;
+
+  // What the program did.
+  int read_calls = 0;
+  std::vector<std::size_t> writes_before_each_read;
+  std::vector<WriteCall> write_calls;
+  std::vector<platform::Handle> closed_handles;
+
+  // Splits the bytes into deliveries of the given size.
+  void DeliverInPieces(const std::string& bytes, std::size_t size);
+  // The bytes of every successful write, in order.
+  std::string Written() const;
+
+  platform::Handle GetStdHandle(platform::StandardHandle which) override;
+  bool ReadFile(platform::Handle handle, std::span<unsigned char> into,
+                std::uint32_t& delivered) override;
+  bool WriteFile(platform::Handle handle, std::string_view bytes) override;
+  platform::FileType GetFileType(platform::Handle handle) override;
+  void CloseHandle(platform::Handle handle) override;
+  std::int32_t GetLastError() override { return last_error_; }
+  [[noreturn]] void ExitProcess(int status) override;
+
+ private:
+  std::size_t next_delivery_ = 0;
+  std::int32_t last_error_ = 0;
+};
