@@ -4,17 +4,20 @@
 #include "calculator/dialogue_loop.h"
 #include "console/console_streams.h"
 #include "console/failure.h"
+#include "console/failure_report.h"
 
 void RunCalculator(platform::SystemServices& system) {
   ConsoleStreams console(system);
-  int status = 0;
   try {
     DialogueLoop(console);
-  } catch (const RaisedFailure&) {
-    status = 1;
+    // A short session reaches a file or pipe only here; output lost now must not end the
+    // program as a success.
+    console.CloseStreams();
+    console.IoCheck();
+  } catch (const RaisedFailure& raised) {
+    ReportFailure(console, system, raised);
   }
-  console.CloseStreams();
-  system.ExitProcess(status);
+  system.ExitProcess(0);
   // The compiler does not carry noreturn through a virtual call.
   __builtin_unreachable();
 }

@@ -1,6 +1,7 @@
 // The system services over POSIX calls, for the real program.
 #include "platform/posix_services.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +66,21 @@ void PosixServices::CloseHandle(Handle handle) {
 }
 
 std::int32_t PosixServices::GetLastError() { return last_error_; }
+
+std::size_t PosixServices::GetModuleFileNameA(std::span<char> into) {
+  const ssize_t length = readlink("/proc/self/exe", into.data(), into.size());
+  if (length < 0) {
+    last_error_ = errno;
+    return 0;
+  }
+  return static_cast<std::size_t>(length);
+}
+
+const void* PosixServices::VirtualQuery(const void* address) {
+  Dl_info image{};
+  if (dladdr(address, &image) == 0) return nullptr;
+  return image.dli_fbase;
+}
 
 void PosixServices::ExitProcess(int status) { _exit(status); }
 

@@ -16,6 +16,8 @@ class PosixServices final : public SystemServices {
   FileType GetFileType(Handle handle) override;
   void CloseHandle(Handle handle) override;
   std::int32_t GetLastError() override;
+  std::size_t GetModuleFileNameA(std::span<char> into) override;
+  const void* VirtualQuery(const void* address) override;
   [[noreturn]] void ExitProcess(int status) override;
 
  private:

@@ -38,6 +38,11 @@ class SystemServices {
   // The error number of the last call that failed.
   virtual std::int32_t GetLastError() = 0;
 
+  // The full path of the running program, cut to fit; returns its length.
+  virtual std::size_t GetModuleFileNameA(std::span<char> into) = 0;
+  // The base at which the image that holds the address is loaded; nullptr when none does.
+  virtual const void* VirtualQuery(const void* address) = 0;
+
   [[noreturn]] virtual void ExitProcess(int status) = 0;
 };
 

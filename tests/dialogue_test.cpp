@@ -1,6 +1,7 @@
 // The dialogue in-process, on a scripted system: what it writes, in which calls, and its status.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,16 @@ TEST(Dialogue, WaitsForEachReplyOnlyAfterShowingItsPrompt) {
   // The title, the empty line and the n prompt before the first read; the k prompt before the
   // second, and its line discard, which asks again after the failure.
   EXPECT_EQ(system.writes_before_each_read, (std::vector<std::size_t>{3, 4, 4}));
+}
+
+TEST(Dialogue, EndsWithStatus1WhenTheLastOutputCannotBeWritten) {
+  ScriptedSystem system;
+  system.deliveries = {{"0\r\n0\r\n"}};
+  system.write_fault_after = 0;
+  system.write_fault_persists = true;
+  system.write_error = ENOSPC;
+  EXPECT_EQ(RunToExit(system), 1);
+  EXPECT_EQ(system.write_calls.size(), 1U) << "no report is tried on the closed stream";
 }
 
 }  // namespace

@@ -165,6 +165,11 @@ ProcessResult RunProgram(const ProcessSetup& setup) {
       if (pipe(ends) != 0) throw std::runtime_error("cannot make a pipe");
       output_reader = AboveStandardStreams(ends[0]);
       output = AboveStandardStreams(ends[1]);
+      // A reader that takes nothing is gone before the program starts, so every write fails.
+      if (setup.output_kind == OutputKind::kPipeClosedEarly && setup.bytes_read_before_closing == 0) {
+        close(output_reader);
+        output_reader = -1;
+      }
       break;
     }
     case OutputKind::kClosed:
@@ -197,11 +202,7 @@ ProcessResult RunProgram(const ProcessSetup& setup) {
     const std::size_t limit = setup.output_kind == OutputKind::kPipeClosedEarly
                                   ? setup.bytes_read_before_closing
                                   : std::string::npos;
-    if (limit == 0) {
-      close(output_reader);
-    } else {
-      collectors.push_back({output_reader, &result.output, limit});
-    }
+    collectors.push_back({output_reader, &result.output, limit});
   }
   result.timed_out = !CollectUntilClosed(collectors, deadline);
   WaitForExit(child, deadline, result);

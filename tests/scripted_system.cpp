@@ -72,6 +72,14 @@ platform::FileType ScriptedSystem::GetFileType(platform::Handle handle) {
   return handle == kOutputHandle ? output_type : platform::FILE_TYPE_CHAR;
 }
 
+std::size_t ScriptedSystem::GetModuleFileNameA(std::span<char> into) {
+  return module_path.copy(into.data(), into.size());
+}
+
+const void* ScriptedSystem::VirtualQuery(const void* address) {
+  return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(address) - image_offset);
+}
+
 void ScriptedSystem::CloseHandle(platform::Handle handle) { closed_handles.push_back(handle); }
 
 void ScriptedSystem::ExitProcess(int status) { throw ScriptedExit{status}; }

@@ -37,6 +37,10 @@ class ScriptedSystem final : public platform::SystemServices {
   bool write_fault_persists = false;
   std::int32_t write_error = 0;
 
+  // The program's path, and where its image starts: image_offset bytes before any address.
+  std::string module_path = "/usr/local/bin/combperm";
+  std::uintptr_t image_offset = 0x00AB12CD;
+
   // What the program did.
   int read_calls = 0;
   std::vector<std::size_t> writes_before_each_read;
@@ -55,6 +59,8 @@ class ScriptedSystem final : public platform::SystemServices {
   platform::FileType GetFileType(platform::Handle handle) override;
   void CloseHandle(platform::Handle handle) override;
   std::int32_t GetLastError() override { return last_error_; }
+  std::size_t GetModuleFileNameA(std::span<char> into) override;
+  const void* VirtualQuery(const void* address) override;
   [[noreturn]] void ExitProcess(int status) override;
 
  private:

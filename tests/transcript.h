@@ -23,4 +23,18 @@ inline std::string CountLines(std::int32_t n, std::int32_t k, std::int32_t c, st
   return lines;
 }
 
+// The two report lines; the message gets its "." here.
+inline std::string Report(std::string_view class_name, std::string_view module_name,
+                          std::string_view location, std::string_view message) {
+  return std::string(class_name) + std::string(texts::kReportAfterClassName) +
+         std::string(module_name) + std::string(texts::kReportAfterModuleName) +
+         std::string(location) + std::string(texts::kReportAfterLocation) + "\n" +
+         std::string(message) + ".\r\n";
+}
+
+inline std::string IoErrorMessage(std::int32_t code) {
+  return std::string(texts::kIoErrorOpening) + std::to_string(code) +
+         std::string(texts::kIoErrorClosing);
+}
+
 }  // namespace transcript

@@ -1,0 +1,75 @@
+// The one reaction to a failure: a two-line report on standard output, then exit status 1.
+#include "console/failure_report.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "console/texts.h"
+
+namespace {
+
+constexpr std::size_t kReportArea = 1024;
+constexpr std::size_t kModulePathMost = 4096;
+
+// Holds at most kReportArea - 1 bytes; whatever comes after that is cut off.
+class ReportText {
+ public:
+  void Append(std::string_view bytes) {
+    const std::size_t room = bytes_.size() - 1 - length_;
+    const std::size_t count = bytes.size() < room ? bytes.size() : room;
+    bytes.copy(bytes_.data() + length_, count);
+    length_ += count;
+  }
+  std::string_view View() const { return {bytes_.data(), length_}; }
+
+ private:
+  std::array<char, kReportArea> bytes_;
+  std::size_t length_ = 0;
+};
+
+// "/" cannot be the second byte of a double-byte character in code page 932, so the last one
+// in the path is always the one before the file name.
+std::string_view WithoutDirectory(std::string_view path) {
+  return path.substr(path.rfind('/') + 1);
+}
+
+// The offset of the address within the loaded image, as 8 upper-case hexadecimal digits.
+std::array<char, 8> LocationText(platform::SystemServices& system, const void* location) {
+  const auto address = reinterpret_cast<std::uintptr_t>(location);
+  const auto base = reinterpret_cast<std::uintptr_t>(system.VirtualQuery(location));
+  auto offset = static_cast<std::uint32_t>(address - base);
+  std::array<char, 8> digits;
+  for (std::size_t i = digits.size(); i-- > 0; offset >>= 4) {
+    digits[i] = "0123456789ABCDEF"[offset & 0xF];
+  }
+  return digits;
+}
+
+}  // namespace
+
+void ReportFailure(ConsoleStreams& console, platform::SystemServices& system,
+                   const RaisedFailure& raised) {
+  std::array<char, kModulePathMost> module_path;
+  const std::size_t module_path_length = system.GetModuleFileNameA(module_path);
+  const std::array<char, 8> location = LocationText(system, raised.Location());
+  const std::string_view message = raised.Failure().Message();
+
+  ReportText report;
+  report.Append(raised.Failure().ClassName());
+  report.Append(texts::kReportAfterClassName);
+  report.Append(WithoutDirectory({module_path.data(), module_path_length}));
+  report.Append(texts::kReportAfterModuleName);
+  report.Append({location.data(), location.size()});
+  report.Append(texts::kReportAfterLocation);
+  report.Append(texts::kReportLineBreak);
+  report.Append(message);
+  if (!message.empty() && !message.ends_with('.')) report.Append(texts::kReportSuffix);
+
+  console.WriteText(report.View());
+  console.EndLine();
+  console.CloseStreams();
+  system.ExitProcess(1);
+  // The compiler does not carry noreturn through a virtual call.
+  __builtin_unreachable();
+}

@@ -1,0 +1,122 @@
+// The program's use of memory, watched through replaced global allocation functions: a failure
+// object that cannot be made gives way to the out-of-memory failure made at start-up.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "calculator/calculator_program.h"
+#include "console/texts.h"
+#include "tests/byte_comparison.h"
+#include "tests/scripted_system.h"
+#include "tests/transcript.h"
+
+namespace {
+
+bool allocations_fail = false;
+std::size_t allocations_made = 0;
+
+void* Allocate(std::size_t size) {
+  if (allocations_fail) return nullptr;
+  ++allocations_made;
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* memory = Allocate(size);
+  if (memory == nullptr) throw std::bad_alloc();
+  return memory;
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+
+namespace {
+
+// A system that makes nothing in memory while the program runs: the input is a string given in
+// advance, the output goes into room reserved in advance.
+class PreparedSystem final : public platform::SystemServices {
+ public:
+  explicit PreparedSystem(std::string input) : input_(std::move(input)) { output_.reserve(1 << 20); }
+
+  const std::string& Output() const { return output_; }
+
+  platform::Handle GetStdHandle(platform::StandardHandle which) override {
+    return which == platform::STD_INPUT_HANDLE ? 0 : 1;
+  }
+  bool ReadFile(platform::Handle, std::span<unsigned char> into, std::uint32_t& delivered) override {
+    delivered = static_cast<std::uint32_t>(std::min(into.size(), input_.size() - read_));
+    std::memcpy(into.data(), input_.data() + read_, delivered);
+    read_ += delivered;
+    return true;
+  }
+  bool WriteFile(platform::Handle, std::string_view bytes) override {
+    if (output_.size() + bytes.size() > output_.capacity()) return false;
+    output_.append(bytes);
+    return true;
+  }
+  platform::FileType GetFileType(platform::Handle) override { return platform::FILE_TYPE_PIPE; }
+  void CloseHandle(platform::Handle) override {}
+  std::int32_t GetLastError() override { return ENOSPC; }
+  std::size_t GetModuleFileNameA(std::span<char> into) override {
+    return std::string_view("/bin/combperm").copy(into.data(), into.size());
+  }
+  const void* VirtualQuery(const void*) override { return nullptr; }
+  [[noreturn]] void ExitProcess(int status) override { throw ScriptedExit{status}; }
+
+ private:
+  std::string input_;
+  std::size_t read_ = 0;
+  std::string output_;
+};
+
+struct Run {
+  int status;
+  std::size_t allocations;
+};
+
+Run RunCalculatorOn(PreparedSystem& system, bool fail_allocations) {
+  allocations_made = 0;
+  allocations_fail = fail_allocations;
+  int status = -1;
+  try {
+    RunCalculator(system);
+  } catch (const ScriptedExit& exit) {
+    status = exit.status;
+  }
+  allocations_fail = false;
+  return {status, allocations_made};
+}
+
+std::string ReportLineOf(const std::string& output) {
+  return output.substr(output.rfind('\n', output.size() - 3) + 1);
+}
+
+TEST(OutOfMemory, TakesThePlaceOfAFailureThatCannotBeMade) {
+  const char* const kFailingInputs[] = {"abc\r\n", "30\r\n15\r\n", "13\r\n13\r\n"};
+  for (const char* input : kFailingInputs) {
+    PreparedSystem system(input);
+    EXPECT_EQ(RunCalculatorOn(system, true).status, 1) << input;
+    EXPECT_TRUE(SameBytes(std::string(texts::kOutOfMemory) + ".\r\n", ReportLineOf(system.Output())))
+        << input;
+    EXPECT_TRUE(system.Output().find("EOutOfMemory") != std::string::npos) << input;
+  }
+}
+
+TEST(OutOfMemory, CanBeRaisedAgainAndAgain) {
+  for (int run = 0; run < 3; ++run) {
+    PreparedSystem system("abc\r\n");
+    EXPECT_EQ(RunCalculatorOn(system, true).status, 1);
+    EXPECT_TRUE(system.Output().find("EOutOfMemory") != std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The failure report of the real program: its bytes after the output before it, its locations,
+// and the status 1 when standard input or output fails.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "tests/byte_comparison.h"
+#include "tests/process_runner.h"
+#include "tests/transcript.h"
+
+namespace {
+
+using transcript::CountLines;
+using transcript::Prompts;
+using transcript::Report;
+using transcript::Title;
+
+constexpr char kModuleName[] = "combperm";
+
+ProcessResult RunChecked(const ProcessSetup& setup) {
+  ProcessResult result = RunProgram(setup);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_TRUE(SameBytes("", result.errors)) << "standard error is never written";
+  return result;
+}
+
+// The location shown by the report that follows the given output, or "" if there is none.
+std::string LocationAfter(const std::string& output, const std::string& before,
+                          std::string_view class_name) {
+  const std::string lead = before + std::string(class_name) +
+                           std::string(texts::kReportAfterClassName) + kModuleName +
+                           std::string(texts::kReportAfterModuleName);
+  if (output.compare(0, lead.size(), lead) != 0 || output.size() < lead.size() + 8) return "";
+  const std::string location = output.substr(lead.size(), 8);
+  for (const char digit : location) {
+    if (!((digit >= '0' && digit <= '9') || (digit >= 'A' && digit <= 'F'))) return "";
+  }
+  return location;
+}
+
+struct ReportCase {
+  const char* name;
+  std::string input;
+  std::string before;  // what the program writes before the report
+  std::string_view class_name;
+  std::string message;
+};
+
+const std::string kFirstPrompt = Title() + "\r\n" + std::string(texts::kTotalCountPrompt);
+const std::string kInvalidNumber(texts::kInvalidNumber);
+const std::string kIntegerOverflow(texts::kIntegerOverflow);
+
+const ReportCase kReports[] = {
+    {"malformed n", "abc\r\n2\r\n", kFirstPrompt, "EInOutError", kInvalidNumber},
+    {"malformed k", "5\r\nabc\r\n", Title() + Prompts(), "EInOutError", kInvalidNumber},
+    {"malformed n in the second pass", "5\r\n2\r\nabc\r\n",
+     Title() + Prompts() + CountLines(5, 2, 10, 20) + "\r\n" + std::string(texts::kTotalCountPrompt),
+     "EInOutError", kInvalidNumber},
+    {"nCk add", "2147483647\r\n1\r\n", Title() + Prompts(), "EIntOverflow", kIntegerOverflow},
+    {"nCk subtract", "-2147483648\r\n2\r\n", Title() + Prompts(), "EIntOverflow",
+     kIntegerOverflow},
+    {"nCk multiply", "30\r\n15\r\n", Title() + Prompts(), "EIntOverflow", kIntegerOverflow},
+    {"nCk multiply again", "46342\r\n2\r\n", Title() + Prompts(), "EIntOverflow",
+     kIntegerOverflow},
+    {"nPk multiply", "13\r\n13\r\n", Title() + Prompts() + "13 C 13 = 1\r\n", "EIntOverflow",
+     kIntegerOverflow},
+};
+
+class ReportEndToEnd : public ::testing::TestWithParam<OutputKind> {
+ protected:
+  // Runs every case, checks its whole output and gives the location each report shows.
+  std::map<std::string, std::string> RunAll() {
+    std::map<std::string, std::string> locations;
+    for (const ReportCase& report : kReports) {
+      ProcessSetup setup;
+      setup.input = report.input;
+      setup.output_kind = GetParam();
+      const ProcessResult result = RunChecked(setup);
+      EXPECT_EQ(result.exit_status, 1) << report.name;
+      const std::string location = LocationAfter(result.output, report.before, report.class_name);
+      EXPECT_NE(location, "") << report.name << ": no report after the output before it";
+      EXPECT_TRUE(SameBytes(report.before + Report(report.class_name, kModuleName, location,
+                                                   report.message),
+                            result.output))
+          << report.name;
+      locations[report.name] = location;
+    }
+    return locations;
+  }
+};
+
+TEST_P(ReportEndToEnd, FollowsTheOutputBeforeItAndShowsWhichCheckFired) {
+  const auto locations = RunAll();
+  EXPECT_NE(locations.at("malformed n"), locations.at("malformed k"));
+  EXPECT_EQ(locations.at("malformed n"), locations.at("malformed n in the second pass"));
+  EXPECT_NE(locations.at("nCk add"), locations.at("nCk subtract"));
+  EXPECT_NE(locations.at("nCk add"), locations.at("nCk multiply"));
+  EXPECT_NE(locations.at("nCk subtract"), locations.at("nCk multiply"));
+  EXPECT_EQ(locations.at("nCk multiply"), locations.at("nCk multiply again"));
+  EXPECT_NE(locations.at("nCk multiply"), locations.at("nPk multiply"));
+}
+
+TEST_P(ReportEndToEnd, IsTheSameOnEveryRun) {
+  EXPECT_EQ(RunAll(), RunAll());
+}
+
+INSTANTIATE_TEST_SUITE_P(FileAndPipe, ReportEndToEnd,
+                         ::testing::Values(OutputKind::kFile, OutputKind::kPipe));
+
+TEST(ReportEndToEnd, WithoutStandardInputShowsError104) {
+  ProcessSetup setup;
+  setup.input_kind = InputKind::kClosed;
+  const ProcessResult result = RunChecked(setup);
+  EXPECT_EQ(result.exit_status, 1);
+  const std::string location = LocationAfter(result.output, kFirstPrompt, "EInOutError");
+  EXPECT_TRUE(SameBytes(kFirstPrompt + Report("EInOutError", kModuleName, location,
+                                              transcript::IoErrorMessage(104)),
+                        result.output));
+}
+
+TEST(ReportEndToEnd, HasALineFeedAloneAfterItsFirstLine) {
+  ProcessSetup setup;
+  setup.input = "abc\r\n";
+  const std::string output = RunChecked(setup).output;
+  const std::size_t line_feed = output.find('\n', kFirstPrompt.size());
+  ASSERT_NE(line_feed, std::string::npos);
+  EXPECT_NE(output[line_feed - 1], '\r');
+  EXPECT_TRUE(output.ends_with(".\r\n"));
+}
+
+// Enough passes to fill a pipe, so that writing goes on after the reader has gone.
+std::string ManyPasses() {
+  std::string input;
+  for (int pass = 0; pass < 2000; ++pass) input += "5\r\n2\r\n";
+  return input + "0\r\n0\r\n";
+}
+
+struct OutputFault {
+  const char* name;
+  OutputKind kind;
+  std::size_t bytes_read_before_closing;
+  std::string input;
+  int exit_status;
+};
+
+const OutputFault kOutputFaults[] = {
+    {"/dev/full, one pass", OutputKind::kDeviceFull, 0, "0\r\n0\r\n", 1},
+    {"/dev/full, a malformed number", OutputKind::kDeviceFull, 0, "abc\r\n", 1},
+    {"/dev/full, many passes", OutputKind::kDeviceFull, 0, ManyPasses(), 1},
+    {"closed, one pass", OutputKind::kClosed, 0, "0\r\n0\r\n", 1},
+    {"closed, a malformed number", OutputKind::kClosed, 0, "abc\r\n", 1},
+    {"a pipe closed before the start, one pass", OutputKind::kPipeClosedEarly, 0, "0\r\n0\r\n", 1},
+    {"a pipe closed before the start, many passes", OutputKind::kPipeClosedEarly, 0, ManyPasses(),
+     1},
+    {"a pipe closed after the first block, many passes", OutputKind::kPipeClosedEarly, 128,
+     ManyPasses(), 1},
+    {"a pipe closed after the first block, a malformed number", OutputKind::kPipeClosedEarly, 128,
+     "abc\r\n", 1},
+    // Everything fits in the first block and reaches the reader.
+    {"a pipe closed after the first block, one pass", OutputKind::kPipeClosedEarly, 128,
+     "0\r\n0\r\n", 0},
+};
+
+TEST(OutputFaults, EndWithoutASignalOrAWordOnStandardError) {
+  for (const OutputFault& fault : kOutputFaults) {
+    ProcessSetup setup;
+    setup.input = fault.input;
+    setup.output_kind = fault.kind;
+    setup.bytes_read_before_closing = fault.bytes_read_before_closing;
+    const ProcessResult result = RunChecked(setup);
+    EXPECT_EQ(result.exit_status, fault.exit_status) << fault.name;
+  }
+}
+
+}  // namespace
