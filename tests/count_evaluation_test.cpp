@@ -3,14 +3,16 @@
 
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "calculator/count_evaluation.h"
 #include "console/failure.h"
+#include "tests/literal_count_evaluation.h"
 
 namespace {
 
-enum class Check { kAdd, kSubtract, kMultiply };
+using literal::Check;
 
 // A result, or the check that overflowed.
 struct Outcome {
@@ -144,6 +146,88 @@ TEST(CountEvaluation, EveryCheckIsAPlaceOfItsOwn) {
     EXPECT_FALSE(Combination().Contains(Evaluate(PermutationCount, k == 1 ? kMost : kLeast, k).second));
   }
   EXPECT_FALSE(Combination().Contains(Evaluate(PermutationCount, 13, 13).second));
+}
+
+// The oracle's outcome in the same form.
+Outcome Literally(literal::Steps::Evaluation evaluation, std::int32_t n, std::int32_t k) {
+  const literal::Outcome outcome = literal::Evaluate(evaluation, n, k);
+  return outcome.failed ? Outcome::Overflow(*outcome.failed) : Outcome::Value(outcome.value);
+}
+
+constexpr auto kCombinationSteps = literal::Steps::Evaluation::kCombination;
+constexpr auto kPermutationSteps = literal::Steps::Evaluation::kPermutation;
+
+void ExpectAsLiterally(std::int32_t n, std::int32_t k) {
+  EXPECT_EQ(Combination()(n, k), Literally(kCombinationSteps, n, k)) << n << " C " << k;
+  EXPECT_EQ(Permutation()(n, k), Literally(kPermutationSteps, n, k)) << n << " P " << k;
+}
+
+TEST(CountEvaluation, AgreesWithTheLiteralStepsForSmallPairs) {
+  for (std::int32_t n = -64; n <= 64; ++n) {
+    for (std::int32_t k = -4; k <= 200; ++k) ExpectAsLiterally(n, k);
+  }
+}
+
+// One literal run per n gives the outcome for every k up to the last: the outcome for k is
+// the state after k steps. Past the failing step the steps no longer depend on k, so from 1000
+// steps after it on only every 97th k is tried, and the last.
+void ExpectAsLiterallyUpTo(const CheckSites& sites, literal::Steps::Evaluation evaluation,
+                           std::int32_t n, std::int32_t last_k) {
+  constexpr std::int32_t kTriedAfterTheFailure = 1000;
+  constexpr std::int32_t kStrideAfterThat = 97;
+  literal::Steps steps(evaluation, n);
+  std::int32_t failing_k = 0;
+  for (std::int32_t k = 1; k <= last_k; ++k) {
+    steps.Step();
+    if (steps.Failed() && failing_k == 0) failing_k = k;
+    const bool far_past_the_failure = failing_k != 0 && k - failing_k > kTriedAfterTheFailure;
+    if (far_past_the_failure && k % kStrideAfterThat != 0 && k != last_k) continue;
+    const Outcome literally =
+        steps.Failed() ? Outcome::Overflow(*steps.Failed()) : Outcome::Value(steps.Value());
+    const Outcome outcome = sites(n, k);
+    if (outcome != literally) {
+      ADD_FAILURE() << "n " << n << ", k " << k << ": " << ::testing::PrintToString(outcome)
+                    << ", literally " << ::testing::PrintToString(literally);
+      return;
+    }
+  }
+}
+
+TEST(CountEvaluation, AgreesWithTheLiteralStepsForTheBoundariesOfN) {
+  const std::int32_t kBoundaries[] = {kLeast, kLeast + 1, -3, -2, -1, 0, 1, 12, 13, 29, 30,
+                                      33, 34, 1291, 1860, 46341, 46342, kMost - 1, kMost};
+  for (const std::int32_t n : kBoundaries) {
+    ExpectAsLiterallyUpTo(Combination(), kCombinationSteps, n, 100000);
+    ExpectAsLiterallyUpTo(Permutation(), kPermutationSteps, n, 100000);
+  }
+}
+
+TEST(CountEvaluation, AgreesWithTheLiteralStepsForRandomPairs) {
+  std::mt19937 random(20261218);
+  std::uniform_int_distribution<std::int32_t> any(kLeast, kMost);
+  std::uniform_int_distribution<std::int32_t> small_n(-50000, 50000);
+  std::uniform_int_distribution<std::int32_t> small_k(-10, 2000);
+  // A small n with a large k would keep the oracle stepping for minutes.
+  for (int pair = 0; pair < 100000; ++pair) {
+    const std::int32_t n = any(random);
+    const std::int32_t k = any(random);
+    ExpectAsLiterally(n, n >= -50000 && n <= 50000 ? k % 100000 : k);
+  }
+  for (int pair = 0; pair < 10000; ++pair) ExpectAsLiterally(small_n(random), small_k(random));
+}
+
+TEST(CountEvaluation, AnswersTheLargestPairsAtOnce) {
+  EXPECT_EQ(Combination()(1, 2000000000), Outcome::Value(0));
+  EXPECT_EQ(Permutation()(1, 2000000000), Outcome::Value(0));
+  EXPECT_EQ(Combination()(-1, kMost), Outcome::Value(-1));
+  EXPECT_EQ(Combination()(-1, kMost - 1), Outcome::Value(1));
+  EXPECT_EQ(Permutation()(-1, kMost), kMultiplyOverflows);
+  EXPECT_EQ(Combination()(-2, kMost), kMultiplyOverflows);
+  EXPECT_EQ(Combination()(-2, 46340), Outcome::Value(46341));
+  EXPECT_EQ(Combination()(-2, 46341), kMultiplyOverflows);
+  EXPECT_EQ(Combination()(-3, kMost), kMultiplyOverflows);
+  EXPECT_EQ(Combination()(20, kMost), Outcome::Value(0));
+  EXPECT_EQ(Permutation()(12, kMost), Outcome::Value(0));
 }
 
 }  // namespace

@@ -1,0 +1,175 @@
+// Whole runs of the program: a batch of a million passes, and the start-up of a one-pass
+// session beside a minimal C program that writes the same bytes.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+struct Measured {
+  double seconds = 0;
+  std::size_t output_bytes = 0;
+  long read_calls = 0;
+  long write_calls = 0;
+  long peak_kib = 0;
+};
+
+// Reads "name: value" from a file of /proc/<pid>.
+long ProcValue(pid_t child, const char* file, const char* name) {
+  const std::string path = "/proc/" + std::to_string(child) + "/" + file;
+  const std::string format = std::string(name) + ": %ld";
+  FILE* values = std::fopen(path.c_str(), "r");
+  if (values == nullptr) return -1;
+  long value = -1;
+  char line[256];
+  while (value < 0 && std::fgets(line, sizeof line, values) != nullptr) {
+    if (std::sscanf(line, format.c_str(), &value) != 1) value = -1;
+  }
+  std::fclose(values);
+  return value;
+}
+
+std::size_t DrainToEnd(int descriptor) {
+  std::size_t bytes = 0;
+  char chunk[65536];
+  ssize_t count;
+  while ((count = read(descriptor, chunk, sizeof chunk)) > 0) bytes += static_cast<std::size_t>(count);
+  close(descriptor);
+  return bytes;
+}
+
+// Runs the program with standard input from the file and standard output into a pipe that is
+// read to its end, and gives the time from start to exit.
+Measured TimedRun(const std::string& program, const std::string& input_path) {
+  int output[2];
+  if (pipe(output) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input_path.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+  posix_spawn_file_actions_addclose(&actions, output[0]);
+  posix_spawn_file_actions_addclose(&actions, output[1]);
+  char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+
+  Measured measured;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  if (posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ) != 0) {
+    throw std::runtime_error("cannot start " + program);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  close(output[1]);
+  measured.output_bytes = DrainToEnd(output[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  measured.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return measured;
+}
+
+// The same run stopped at its exit, where its own peak memory and its count of read and write
+// calls can still be read. (Measured after the exit, the peak would be the parent's, from
+// before the exec.)
+Measured TracedRun(const std::string& program, const std::string& input_path) {
+  int output[2];
+  if (pipe(output) != 0) throw std::runtime_error("pipe");
+  const pid_t child = fork();
+  if (child == 0) {
+    const int input = open(input_path.c_str(), O_RDONLY);
+    dup2(input, 0);
+    dup2(output[1], 1);
+    close(output[0]);
+    close(output[1]);
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    execve(program.c_str(), arguments, environ);
+    _exit(127);
+  }
+  close(output[1]);
+  int status = 0;
+  waitpid(child, &status, 0);  // stopped at the exec
+  ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXIT);
+  ptrace(PTRACE_CONT, child, nullptr, nullptr);
+  Measured measured;
+  // The output closes only after the exit stop, so it is read alongside.
+  std::thread reader([&] { measured.output_bytes = DrainToEnd(output[0]); });
+  waitpid(child, &status, 0);  // stopped at the exit
+  measured.peak_kib = ProcValue(child, "status", "VmHWM");
+  measured.read_calls = ProcValue(child, "io", "syscr");
+  measured.write_calls = ProcValue(child, "io", "syscw");
+  ptrace(PTRACE_CONT, child, nullptr, nullptr);
+  waitpid(child, &status, 0);
+  reader.join();
+  return measured;
+}
+
+std::string WriteInputFile(const std::string& name, const std::string& bytes) {
+  const char* base = std::getenv("TMPDIR");
+  const std::string path = std::string(base != nullptr ? base : "/tmp") + "/" + name;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+    throw std::runtime_error("cannot write " + path);
+  }
+  std::fclose(file);
+  return path;
+}
+
+constexpr int kBatchPasses = 1'000'000;
+
+void BatchRun(benchmark::State& state) {
+  std::string input;
+  for (int pass = 1; pass < kBatchPasses; ++pass) {
+    input += std::to_string(pass % 40 + 1) + "\r\n2\r\n";
+  }
+  input += "0\r\n0\r\n";
+  const std::string path = WriteInputFile("combperm-batch-input", input);
+  double seconds = 0;
+  for (auto _ : state) {
+    const double run = TimedRun(COMBPERM_PROGRAM, path).seconds;
+    state.SetIterationTime(run);
+    seconds += run;
+  }
+  const Measured measured = TracedRun(COMBPERM_PROGRAM, path);
+  std::remove(path.c_str());
+  state.counters["passes_per_second"] =
+      kBatchPasses * static_cast<double>(state.iterations()) / seconds;
+  state.counters["read_calls"] = static_cast<double>(measured.read_calls);
+  state.counters["read_floor"] = static_cast<double>((input.size() + 127) / 128);
+  state.counters["write_calls"] = static_cast<double>(measured.write_calls);
+  state.counters["write_floor"] = static_cast<double>((measured.output_bytes + 127) / 128);
+  state.counters["peak_KiB"] = static_cast<double>(measured.peak_kib);
+}
+BENCHMARK(BatchRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void OnePassSession(benchmark::State& state, const char* program) {
+  const std::string path = WriteInputFile("combperm-one-pass-input", "0\r\n0\r\n");
+  for (auto _ : state) state.SetIterationTime(TimedRun(program, path).seconds);
+  const Measured measured = TracedRun(program, path);
+  std::remove(path.c_str());
+  state.counters["output_bytes"] = static_cast<double>(measured.output_bytes);
+  state.counters["peak_KiB"] = static_cast<double>(measured.peak_kib);
+  state.counters["read_calls"] = static_cast<double>(measured.read_calls);
+  state.counters["write_calls"] = static_cast<double>(measured.write_calls);
+}
+BENCHMARK_CAPTURE(OnePassSession, combperm, COMBPERM_PROGRAM)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OnePassSession, minimal_c, MINIMAL_SESSION_PROGRAM)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
