@@ -55,6 +55,7 @@ void ConsoleStreams::DiscardLine() {
     if (byte == kEndMark) return;
     TakeInput();
     if (byte == kCarriageReturn) break;
+    if (byte == kLineFeed && input_.line_feed_ends_line) return;
   }
   if (PeekInput() == kLineFeed) TakeInput();
 }
@@ -140,6 +141,7 @@ bool ConsoleStreams::OpenInput() {
   }
   input_.mode = Mode::kInput;
   input_.handle = handle;
+  input_.line_feed_ends_line = system_.IsTerminal(handle);
   input_.position = 0;
   input_.end = 0;
   return true;

@@ -16,7 +16,8 @@ class ConsoleStreams {
 
   // Skips blanks, line ends included, and reads one number; 0 at the end of input.
   std::int32_t ReadInteger();
-  // Drops the rest of the input line, up to and with its CR or CR LF.
+  // Drops the rest of the input line, up to and with its CR or CR LF; from a terminal, where
+  // Enter gives a lone LF, an LF ends the line too.
   void DiscardLine();
 
   void WriteText(std::string_view bytes);
@@ -40,6 +41,7 @@ class ConsoleStreams {
   struct InputStream {
     Mode mode = Mode::kClosed;
     platform::Handle handle = platform::INVALID_HANDLE_VALUE;
+    bool line_feed_ends_line = false;
     std::array<unsigned char, kBufferSize> buffer{};
     std::uint32_t position = 0;
     std::uint32_t end = 0;

@@ -6,8 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
+
+#include "platform/locale_charset.h"
+#include "platform/write_all.h"
 
 namespace platform {
 
@@ -19,6 +23,7 @@ Handle PosixServices::GetStdHandle(StandardHandle which) {
     last_error_ = errno;
     return INVALID_HANDLE_VALUE;
   }
+  if (which == STD_OUTPUT_HANDLE) display_.AttachIfUtf8Terminal(handle);
   return handle;
 }
 
@@ -37,17 +42,8 @@ bool PosixServices::ReadFile(Handle handle, std::span<unsigned char> into, std::
 }
 
 bool PosixServices::WriteFile(Handle handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = write(handle, bytes.data(), bytes.size());
-    if (count == -1 && errno == EINTR) continue;
-    if (count <= 0) {
-      // A write that takes nothing would otherwise be retried for ever.
-      last_error_ = count == 0 ? EIO : errno;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return true;
+  if (display_.Shows(handle)) return display_.Show(bytes, last_error_);
+  return WriteAll(handle, bytes, last_error_);
 }
 
 FileType PosixServices::GetFileType(Handle handle) {
@@ -61,6 +57,8 @@ FileType PosixServices::GetFileType(Handle handle) {
   return FILE_TYPE_DISK;
 }
 
+bool PosixServices::IsTerminal(Handle handle) { return isatty(handle) != 0; }
+
 void PosixServices::CloseHandle(Handle handle) {
   if (handle != INVALID_HANDLE_VALUE) close(handle);
 }
@@ -68,12 +66,14 @@ void PosixServices::CloseHandle(Handle handle) {
 std::int32_t PosixServices::GetLastError() { return last_error_; }
 
 std::size_t PosixServices::GetModuleFileNameA(std::span<char> into) {
-  const ssize_t length = readlink("/proc/self/exe", into.data(), into.size());
+  std::array<char, 4096> path;
+  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
   if (length < 0) {
     last_error_ = errno;
     return 0;
   }
-  return static_cast<std::size_t>(length);
+  // The name is in the locale's character set, the program's texts in code page 932.
+  return LocaleTextToCp932({path.data(), static_cast<std::size_t>(length)}, into);
 }
 
 const void* PosixServices::VirtualQuery(const void* address) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/system_services.h"
+#include "platform/terminal_display.h"
 
 namespace platform {
 
@@ -14,6 +15,7 @@ class PosixServices final : public SystemServices {
   bool ReadFile(Handle handle, std::span<unsigned char> into, std::uint32_t& delivered) override;
   bool WriteFile(Handle handle, std::string_view bytes) override;
   FileType GetFileType(Handle handle) override;
+  bool IsTerminal(Handle handle) override;
   void CloseHandle(Handle handle) override;
   std::int32_t GetLastError() override;
   std::size_t GetModuleFileNameA(std::span<char> into) override;
@@ -22,6 +24,8 @@ class PosixServices final : public SystemServices {
 
  private:
   std::int32_t last_error_ = 0;
+  // Standard output on a UTF-8 terminal shows the code page 932 bytes converted.
+  TerminalDisplay display_;
 };
 
 }  // namespace platform

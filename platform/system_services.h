@@ -34,11 +34,12 @@ class SystemServices {
   // Writes all of the bytes or fails.
   virtual bool WriteFile(Handle handle, std::string_view bytes) = 0;
   virtual FileType GetFileType(Handle handle) = 0;
+  virtual bool IsTerminal(Handle handle) = 0;
   virtual void CloseHandle(Handle handle) = 0;
   // The error number of the last call that failed.
   virtual std::int32_t GetLastError() = 0;
 
-  // The full path of the running program, cut to fit; returns its length.
+  // The full path of the running program in code page 932, cut to fit; returns its length.
   virtual std::size_t GetModuleFileNameA(std::span<char> into) = 0;
   // The base at which the image that holds the address is loaded; nullptr when none does.
   virtual const void* VirtualQuery(const void* address) = 0;

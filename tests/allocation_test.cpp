@@ -64,6 +64,7 @@ class PreparedSystem final : public platform::SystemServices {
     return true;
   }
   platform::FileType GetFileType(platform::Handle) override { return platform::FILE_TYPE_PIPE; }
+  bool IsTerminal(platform::Handle) override { return false; }
   void CloseHandle(platform::Handle) override {}
   std::int32_t GetLastError() override { return ENOSPC; }
   std::size_t GetModuleFileNameA(std::span<char> into) override {

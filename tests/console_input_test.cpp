@@ -138,6 +138,21 @@ TEST(ReadInteger, FollowsTheLineRules) {
   }
 }
 
+TEST(ReadInteger, FromATerminalEndsALineAtALineFeedToo) {
+  const LineCase kTerminalLines[] = {
+      {"LF lines", {{"5\n"}, {"3\n"}}, {{5, 0}, {3, 0}, {0, 0}}},
+      {"the rest of a line is dropped", {{"5 3\n"}, {"2\n"}}, {{5, 0}, {2, 0}}},
+      {"CR LF lines", {{"5\r\n3\r\n"}}, {{5, 0}, {3, 0}}},
+      {"a lone CR", {{"5\r3\n"}}, {{5, 0}, {3, 0}}},
+  };
+  for (const LineCase& line : kTerminalLines) {
+    ScriptedSystem system;
+    system.input_is_terminal = true;
+    system.deliveries = line.deliveries;
+    EXPECT_EQ(ReadStatements(system, line.reads.size()), line.reads) << line.name;
+  }
+}
+
 TEST(ReadInteger, LeavesWhatFollowsTheFirst32BytesInTheStream) {
   ScriptedSystem system;
   system.deliveries = {{std::string(32, '0') + "5\r\n"}};

@@ -2,6 +2,7 @@
 // and the status 1 when standard input or output fails.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -135,6 +136,30 @@ std::string ManyPasses() {
   std::string input;
   for (int pass = 0; pass < 2000; ++pass) input += "5\r\n2\r\n";
   return input + "0\r\n0\r\n";
+}
+
+TEST(ReportEndToEnd, GivesTheModuleNameInCodePage932) {
+  // 組 has a code page 932 form, é and the emoji have none; in the C locale no byte above
+  // 127 is a character.
+  const ScratchDirectory scratch;
+  const std::string program = scratch.PathOf("c\xF0\x9F\x98\x80\xC3\xA9\xE7\xB5\x84");
+  std::filesystem::copy_file(ProgramPath(), program);
+  const std::pair<const char*, std::string> kNames[] = {
+      {"LANG=C.UTF-8", "c??\x91\x67"},
+      {"LANG=C", "c?????????"},
+  };
+  for (const auto& [language, name] : kNames) {
+    ProcessSetup setup;
+    setup.input = "abc\r\n";
+    setup.program = program;
+    setup.environment = {language};
+    const std::string output = RunChecked(setup).output;
+    const std::string lead = kFirstPrompt + "EInOutError" + std::string(texts::kReportAfterClassName);
+    EXPECT_TRUE(SameBytes(lead + name + std::string(texts::kReportAfterModuleName),
+                          output.substr(0, output.find(texts::kReportAfterModuleName) +
+                                               texts::kReportAfterModuleName.size())))
+        << language;
+  }
 }
 
 struct OutputFault {

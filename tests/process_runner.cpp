@@ -188,8 +188,15 @@ ProcessResult RunProgram(const ProcessSetup& setup) {
   posix_spawn_file_actions_adddup2(&actions, error_writer, STDERR_FILENO);
 
   char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+  std::vector<char*> environment;
+  for (const std::string& setting : setup.environment) {
+    environment.push_back(const_cast<char*>(setting.c_str()));
+  }
+  environment.push_back(nullptr);
+  char** const chosen_environment = setup.environment.empty() ? environ : environment.data();
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ);
+  const int spawned =
+      posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, chosen_environment);
   posix_spawn_file_actions_destroy(&actions);
   for (const int descriptor : {input, output, error_writer}) {
     if (descriptor >= 0) close(descriptor);

@@ -21,6 +21,7 @@ struct ProcessSetup {
   OutputKind output_kind = OutputKind::kFile;
   std::size_t bytes_read_before_closing = 0;  // for kPipeClosedEarly
   std::string program;                        // the combperm under test when empty
+  std::vector<std::string> environment;       // this one's when empty
 };
 
 struct ProcessResult {

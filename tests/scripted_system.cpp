@@ -80,6 +80,10 @@ const void* ScriptedSystem::VirtualQuery(const void* address) {
   return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(address) - image_offset);
 }
 
+bool ScriptedSystem::IsTerminal(platform::Handle handle) {
+  return handle == kInputHandle && input_is_terminal;
+}
+
 void ScriptedSystem::CloseHandle(platform::Handle handle) { closed_handles.push_back(handle); }
 
 void ScriptedSystem::ExitProcess(int status) { throw ScriptedExit{status}; }

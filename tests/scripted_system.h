@@ -28,6 +28,7 @@ class ScriptedSystem final : public platform::SystemServices {
   std::vector<Delivery> deliveries;
   std::int32_t read_error_after_script = 0;
   bool input_available = true;
+  bool input_is_terminal = false;
 
   // Output: the device type, and a write that fails after write_fault_after good calls, once
   // or from then on.
@@ -57,6 +58,7 @@ class ScriptedSystem final : public platform::SystemServices {
                 std::uint32_t& delivered) override;
   bool WriteFile(platform::Handle handle, std::string_view bytes) override;
   platform::FileType GetFileType(platform::Handle handle) override;
+  bool IsTerminal(platform::Handle handle) override;
   void CloseHandle(platform::Handle handle) override;
   std::int32_t GetLastError() override { return last_error_; }
   std::size_t GetModuleFileNameA(std::span<char> into) override;

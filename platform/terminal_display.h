@@ -1,0 +1,34 @@
+// Shows the program's code page 932 text on a terminal whose locale character set is UTF-8.
+#pragma once
+
+#include <iconv.h>
+
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+class TerminalDisplay {
+ public:
+  TerminalDisplay() = default;
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+  ~TerminalDisplay();
+
+  // Takes the descriptor when it is a terminal and the locale's character set is UTF-8.
+  void AttachIfUtf8Terminal(int descriptor);
+  bool Shows(int descriptor) const { return descriptor == descriptor_ && descriptor_ >= 0; }
+
+  // Converts the bytes and writes them, or fails with the error number. The conversion keeps
+  // its state across calls: a lead byte that ends the bytes waits for its second byte. A byte
+  // that does not convert is passed on unchanged.
+  bool Show(std::string_view bytes, std::int32_t& error);
+
+ private:
+  iconv_t conversion_ = reinterpret_cast<iconv_t>(-1);
+  int descriptor_ = -1;
+  char held_lead_byte_ = 0;
+  bool holding_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,180 @@
+// The real program at a terminal: a pseudo-terminal types at it and reads what it shows.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/texts.h"
+#include "tests/byte_comparison.h"
+#include "tests/process_runner.h"
+
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(20);
+
+class Terminal {
+ public:
+  Terminal(const std::string& program, const char* language) {
+    const std::string setting = std::string("LANG=") + language;
+    child_ = forkpty(&controller_, nullptr, nullptr, nullptr);
+    if (child_ == 0) {
+      char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+      char* environment[] = {const_cast<char*>(setting.c_str()),
+                             const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+      execve(program.c_str(), arguments, environment);
+      _exit(127);
+    }
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+  ~Terminal() {
+    if (child_ > 0 && !exited_) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    if (controller_ >= 0) close(controller_);
+  }
+
+  bool Started() const { return child_ > 0; }
+
+  // What a person types; Enter is a CR, which the terminal hands on as LF.
+  void Type(std::string_view keys) {
+    ASSERT_EQ(write(controller_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+
+  // Reads until the screen shows the text after what was already looked for.
+  ::testing::AssertionResult Shows(std::string_view text) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (screen_.find(text, looked_) == std::string::npos) {
+      if (!ReadMore(deadline)) {
+        return ::testing::AssertionFailure()
+               << "not shown: " << ::testing::PrintToString(std::string(text)) << "\n"
+               << SameBytes(text, screen_.substr(looked_)).message();
+      }
+    }
+    looked_ = screen_.find(text, looked_) + text.size();
+    return ::testing::AssertionSuccess();
+  }
+
+  // Reads everything up to the exit and gives the wait status.
+  int Exit() {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (ReadMore(deadline)) {
+    }
+    int status = 0;
+    if (waitpid(child_, &status, 0) == child_) exited_ = true;
+    return status;
+  }
+
+  const std::string& Screen() const { return screen_; }
+
+ private:
+  // False at the end of the output or when the time is up.
+  bool ReadMore(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd ready{controller_, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
+    char chunk[4096];
+    const ssize_t count = read(controller_, chunk, sizeof chunk);
+    if (count <= 0) return false;  // EIO once the program has gone
+    screen_.append(chunk, static_cast<std::size_t>(count));
+    return true;
+  }
+
+  pid_t child_ = -1;
+  int controller_ = -1;
+  bool exited_ = false;
+  std::string screen_;
+  std::size_t looked_ = 0;
+};
+
+bool ExitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+
+const char kTitle[] = "順列 nＰk と組み合わせ nＣk";
+const char kNPrompt[] = "全体の個数 (0 を入れると終了) [ｎ] ? ";
+const char kKPrompt[] = "取り出す個数 [ｋ] ? ";
+
+TEST(Terminal, InAUtf8LocaleShowsJapaneseAndTakesEnterAsTheLineEnd) {
+  Terminal terminal(ProgramPath(), "C.UTF-8");
+  ASSERT_TRUE(terminal.Started());
+  EXPECT_TRUE(terminal.Shows(kTitle));
+  EXPECT_TRUE(terminal.Shows(kNPrompt));
+  terminal.Type("5\r");
+  EXPECT_TRUE(terminal.Shows(kKPrompt));
+  terminal.Type("2\r");
+  EXPECT_TRUE(terminal.Shows("5 C 2 = 10"));
+  EXPECT_TRUE(terminal.Shows("5 P 2 = 20"));
+  EXPECT_TRUE(terminal.Shows(kNPrompt));
+  terminal.Type("0\r");
+  EXPECT_TRUE(terminal.Shows(kKPrompt));
+  terminal.Type("0\r");
+  EXPECT_TRUE(terminal.Shows("0 P 0 = 1"));
+  EXPECT_TRUE(ExitedWith(terminal.Exit(), 0));
+}
+
+TEST(Terminal, InAUtf8LocaleShowsTheReportInJapanese) {
+  Terminal terminal(ProgramPath(), "C.UTF-8");
+  EXPECT_TRUE(terminal.Shows(kNPrompt));
+  terminal.Type("abc\r");
+  EXPECT_TRUE(terminal.Shows("EInOutErrorがモジュール combperm の "));
+  EXPECT_TRUE(terminal.Shows(" で発生しました。"));
+  EXPECT_TRUE(terminal.Shows("入力値が数値ではありません."));
+  EXPECT_TRUE(ExitedWith(terminal.Exit(), 1));
+  EXPECT_EQ(terminal.Screen().find(kKPrompt), std::string::npos);
+}
+
+TEST(Terminal, ShowsACharacterSplitBetweenTwoBlocksWhole) {
+  // The report begins a block of its own; after "EInOutErrorがモジュール " (24 bytes) and the
+  // "c", every 組 of the name takes 2 bytes, so the one at byte 127 is cut by the block end.
+  const ScratchDirectory scratch;
+  std::string name = "c";
+  for (int i = 0; i < 60; ++i) name += "組";
+  const std::string program = scratch.PathOf(name);
+  std::filesystem::copy_file(ProgramPath(), program);
+  Terminal terminal(program, "C.UTF-8");
+  EXPECT_TRUE(terminal.Shows(kNPrompt));
+  terminal.Type("abc\r");
+  EXPECT_TRUE(terminal.Shows("EInOutErrorがモジュール " + name + " の "));
+  EXPECT_TRUE(ExitedWith(terminal.Exit(), 1));
+  EXPECT_EQ(terminal.Screen().find("\xEF\xBF\xBD"), std::string::npos) << "a replacement character";
+}
+
+TEST(Terminal, InTheCLocaleGetsTheShiftJisBytes) {
+  Terminal terminal(ProgramPath(), "C");
+  EXPECT_TRUE(terminal.Shows(texts::kTitle));
+  EXPECT_TRUE(terminal.Shows(texts::kTotalCountPrompt));
+  terminal.Type("0\r");
+  EXPECT_TRUE(terminal.Shows(texts::kTakenCountPrompt));
+  terminal.Type("0\r");
+  EXPECT_TRUE(ExitedWith(terminal.Exit(), 0));
+}
+
+TEST(Terminal, EndOfInputAtTheFirstPromptIsAPassOfZeros) {
+  Terminal terminal(ProgramPath(), "C.UTF-8");
+  EXPECT_TRUE(terminal.Shows(kNPrompt));
+  terminal.Type("\x04");  // Ctrl+D
+  EXPECT_TRUE(terminal.Shows(kKPrompt));
+  EXPECT_TRUE(terminal.Shows("0 C 0 = 1"));
+  EXPECT_TRUE(terminal.Shows("0 P 0 = 1"));
+  EXPECT_TRUE(ExitedWith(terminal.Exit(), 0));
+}
+
+TEST(Terminal, InterruptEndsTheProgramAtOnceWithoutAReport) {
+  Terminal terminal(ProgramPath(), "C.UTF-8");
+  EXPECT_TRUE(terminal.Shows(kNPrompt));
+  terminal.Type("\x03");  // Ctrl+C
+  const int status = terminal.Exit();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  EXPECT_EQ(terminal.Screen().find("EInOutError"), std::string::npos);
+}
+
+}  // namespace
