@@ -15,8 +15,6 @@
 #include <string>
 #include <thread>
 
-extern char** environ;
-
 namespace {
 
 struct Measured {
@@ -46,7 +44,8 @@ std::size_t DrainToEnd(int descriptor) {
   std::size_t bytes = 0;
   char chunk[65536];
   ssize_t count;
-  while ((count = read(descriptor, chunk, sizeof chunk)) > 0) bytes += static_cast<std::size_t>(count);
+  while ((count = read(descriptor, chunk, sizeof chunk)) > 0)
+    bytes += static_cast<std::size_t>(count);
   close(descriptor);
   return bytes;
 }
@@ -75,7 +74,8 @@ Measured TimedRun(const std::string& program, const std::string& input_path) {
   measured.output_bytes = DrainToEnd(output[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  measured.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  measured.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return measured;
 }
 
@@ -117,7 +117,7 @@ Measured TracedRun(const std::string& program, const std::string& input_path) {
 
 std::string WriteInputFile(const std::string& name, const std::string& bytes) {
   const char* base = std::getenv("TMPDIR");
-  const std::string path = std::string(base != nullptr ? base : "/tmp") + "/" + name;
+  std::string path = std::string(base != nullptr ? base : "/tmp") + "/" + name;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
     throw std::runtime_error("cannot write " + path);
@@ -146,12 +146,45 @@ void BatchRun(benchmark::State& state) {
   state.counters["passes_per_second"] =
       kBatchPasses * static_cast<double>(state.iterations()) / seconds;
   state.counters["read_calls"] = static_cast<double>(measured.read_calls);
-  state.counters["read_floor"] = static_cast<double>((input.size() + 127) / 128);
+  const std::size_t read_floor = (input.size() + 127) / 128;
+  const std::size_t write_floor = (measured.output_bytes + 127) / 128;
+  state.counters["read_floor"] = static_cast<double>(read_floor);
   state.counters["write_calls"] = static_cast<double>(measured.write_calls);
-  state.counters["write_floor"] = static_cast<double>((measured.output_bytes + 127) / 128);
+  state.counters["write_floor"] = static_cast<double>(write_floor);
   state.counters["peak_KiB"] = static_cast<double>(measured.peak_kib);
 }
 BENCHMARK(BatchRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Inputs ten times larger than each other: the memory must stay the same and the time grow
+// ten times.
+std::string GrowingInput(bool passes, std::int64_t size) {
+  if (!passes) return std::string(static_cast<std::size_t>(size), ' ') + "5\r\n2\r\n";
+  std::string input;
+  for (std::int64_t pass = 0; pass < size; ++pass)
+    input += std::to_string(pass % 30 + 1) + "\r\n2\r\n";
+  return input + "0\r\n0\r\n";
+}
+
+void GrowingRun(benchmark::State& state, bool passes) {
+  const std::string path =
+      WriteInputFile("combperm-growing-input", GrowingInput(passes, state.range(0)));
+  for (auto _ : state) state.SetIterationTime(TimedRun(COMBPERM_PROGRAM, path).seconds);
+  const Measured measured = TracedRun(COMBPERM_PROGRAM, path);
+  std::remove(path.c_str());
+  state.counters["peak_KiB"] = static_cast<double>(measured.peak_kib);
+}
+BENCHMARK_CAPTURE(GrowingRun, blanks, false)
+    ->ArgName("bytes")
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GrowingRun, passes, true)
+    ->ArgName("passes")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void OnePassSession(benchmark::State& state, const char* program) {
   const std::string path = WriteInputFile("combperm-one-pass-input", "0\r\n0\r\n");

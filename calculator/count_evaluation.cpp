@@ -1,6 +1,7 @@
 // The number of combinations nCk and of permutations nPk in checked 32-bit arithmetic.
 #include "calculator/count_evaluation.h"
 
+#include "console/check_site.h"
 #include "console/failure.h"
 
 namespace {
@@ -8,23 +9,23 @@ namespace {
 enum class Evaluation { kCombination, kPermutation };
 
 // Each instantiation is a check site of its own, so that the failure location tells which of
-// the six checks fired; noipa keeps the compiler from inlining, cloning or merging them.
+// the six checks fired.
 template <Evaluation>
-[[gnu::noipa]] std::int32_t CheckedAdd(std::int32_t augend, std::int32_t addend) {
+CHECK_SITE std::int32_t CheckedAdd(std::int32_t augend, std::int32_t addend) {
   std::int32_t sum;
   if (__builtin_add_overflow(augend, addend, &sum)) RaiseIntOverflow();
   return sum;
 }
 
 template <Evaluation>
-[[gnu::noipa]] std::int32_t CheckedSubtract(std::int32_t minuend, std::int32_t subtrahend) {
+CHECK_SITE std::int32_t CheckedSubtract(std::int32_t minuend, std::int32_t subtrahend) {
   std::int32_t difference;
   if (__builtin_sub_overflow(minuend, subtrahend, &difference)) RaiseIntOverflow();
   return difference;
 }
 
 template <Evaluation>
-[[gnu::noipa]] std::int32_t CheckedMultiply(std::int32_t multiplicand, std::int32_t multiplier) {
+CHECK_SITE std::int32_t CheckedMultiply(std::int32_t multiplicand, std::int32_t multiplier) {
   std::int32_t product;
   if (__builtin_mul_overflow(multiplicand, multiplier, &product)) RaiseIntOverflow();
   return product;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/check_site.h"
 #include "platform/system_services.h"
 
 class ConsoleStreams {
@@ -27,9 +28,8 @@ class ConsoleStreams {
   // Writes out the pending output when standard output is a character device.
   void EndStatement();
 
-  // Raises EInOutError when a code is pending. Each call is a check site of its own: the
-  // failure location is the point the call returns to, so it must never be inlined.
-  [[gnu::noipa]] void IoCheck();
+  // Raises EInOutError when a code is pending; each call is a check site of its own.
+  CHECK_SITE void IoCheck();
 
   // Writes out the pending output. A code this leaves is never checked.
   void CloseStreams();

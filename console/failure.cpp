@@ -14,8 +14,8 @@ struct TErrorRec {
 };
 
 constexpr TErrorRec kInOutErrorMessages[] = {
-    {2, texts::kFileNotFound},   {3, texts::kInvalidFileName}, {4, texts::kTooManyOpenFiles},
-    {5, texts::kAccessDenied},   {100, texts::kReadBeyondEnd}, {101, texts::kDiskFull},
+    {2, texts::kFileNotFound},    {3, texts::kInvalidFileName}, {4, texts::kTooManyOpenFiles},
+    {5, texts::kAccessDenied},    {100, texts::kReadBeyondEnd}, {101, texts::kDiskFull},
     {106, texts::kInvalidNumber},
 };
 

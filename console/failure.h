@@ -75,7 +75,8 @@ class EOutOfMemory final : public EHeapException {
 // It owns the object, except the out-of-memory failure that exists from start-up on.
 class RaisedFailure {
  public:
-  RaisedFailure(Exception& failure, const void* location) : failure_(&failure), location_(location) {}
+  RaisedFailure(Exception& failure, const void* location)
+      : failure_(&failure), location_(location) {}
   RaisedFailure(RaisedFailure&& other) noexcept;
   RaisedFailure(const RaisedFailure&) = delete;
   RaisedFailure& operator=(const RaisedFailure&) = delete;

@@ -1,7 +1,6 @@
 // The character set of the user's locale, and file names converted from it to code page 932.
 #include "platform/locale_charset.h"
 
-#include <iconv.h>
 #include <langinfo.h>
 
 #include <cerrno>
@@ -9,11 +8,11 @@
 #include <cstring>
 #include <cwchar>
 
+#include "platform/iconv_conversion.h"
+
 namespace platform {
 
 namespace {
-
-const iconv_t kNoConversion = reinterpret_cast<iconv_t>(-1);
 
 // The length of the character that begins the text; a byte that begins none counts as one.
 std::size_t CharacterLength(std::string_view text) {
@@ -33,26 +32,22 @@ const char* LocaleCharset() {
 }
 
 std::size_t LocaleTextToCp932(std::string_view text, std::span<char> into) {
-  const iconv_t conversion = iconv_open("CP932", LocaleCharset());
+  IconvConversion conversion;
+  const bool converting = conversion.Open("CP932", LocaleCharset());
   char* out = into.data();
   std::size_t out_left = into.size();
   while (!text.empty() && out_left > 0) {
     char* in = const_cast<char*>(text.data());
     std::size_t in_left = text.size();
-    if (conversion != kNoConversion &&
-        iconv(conversion, &in, &in_left, &out, &out_left) != static_cast<std::size_t>(-1)) {
-      break;
-    }
+    if (converting && conversion.Convert(in, in_left, out, out_left)) break;
     text.remove_prefix(text.size() - in_left);
-    if (conversion != kNoConversion && errno == E2BIG) break;
-    if (text.empty()) break;
+    if ((converting && errno == E2BIG) || text.empty()) break;
     // Without a conversion, only ASCII passes.
-    const bool plain = conversion == kNoConversion && static_cast<unsigned char>(text[0]) < 128;
+    const bool plain = !converting && static_cast<unsigned char>(text[0]) < 128;
     *out++ = plain ? text[0] : '?';
     --out_left;
     text.remove_prefix(plain ? 1 : CharacterLength(text));
   }
-  if (conversion != kNoConversion) iconv_close(conversion);
   return into.size() - out_left;
 }
 

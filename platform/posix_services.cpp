@@ -27,7 +27,8 @@ Handle PosixServices::GetStdHandle(StandardHandle which) {
   return handle;
 }
 
-bool PosixServices::ReadFile(Handle handle, std::span<unsigned char> into, std::uint32_t& delivered) {
+bool PosixServices::ReadFile(Handle handle, std::span<unsigned char> into,
+                             std::uint32_t& delivered) {
   ssize_t count;
   do {
     count = read(handle, into.data(), into.size());

@@ -14,22 +14,16 @@ namespace platform {
 
 namespace {
 
-const iconv_t kNoConversion = reinterpret_cast<iconv_t>(-1);
 // A byte of code page 932 becomes at most 3 bytes of UTF-8, so a piece of input always fits.
 constexpr std::size_t kPieceMost = 256;
 constexpr std::size_t kShownMost = kPieceMost * 3;
 
 }  // namespace
 
-TerminalDisplay::~TerminalDisplay() {
-  if (conversion_ != kNoConversion) iconv_close(conversion_);
-}
-
 void TerminalDisplay::AttachIfUtf8Terminal(int descriptor) {
   if (descriptor_ >= 0 || isatty(descriptor) == 0) return;
   if (std::strcmp(LocaleCharset(), "UTF-8") != 0) return;
-  conversion_ = iconv_open("UTF-8", "CP932");
-  if (conversion_ != kNoConversion) descriptor_ = descriptor;
+  if (conversion_.Open("UTF-8", "CP932")) descriptor_ = descriptor;
 }
 
 bool TerminalDisplay::Show(std::string_view bytes, std::int32_t& error) {
@@ -47,8 +41,7 @@ bool TerminalDisplay::Show(std::string_view bytes, std::int32_t& error) {
     std::size_t in_left = piece_length;
     char* out = shown.data();
     std::size_t out_left = shown.size();
-    while (in_left > 0 &&
-           iconv(conversion_, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1)) {
+    while (in_left > 0 && !conversion_.Convert(in, in_left, out, out_left)) {
       if (errno == EINVAL) {
         // A lead byte without its second byte: it waits for the next piece.
         held_lead_byte_ = *in;

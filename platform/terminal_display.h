@@ -1,20 +1,15 @@
 // Shows the program's code page 932 text on a terminal whose locale character set is UTF-8.
 #pragma once
 
-#include <iconv.h>
-
 #include <cstdint>
 #include <string_view>
+
+#include "platform/iconv_conversion.h"
 
 namespace platform {
 
 class TerminalDisplay {
  public:
-  TerminalDisplay() = default;
-  TerminalDisplay(const TerminalDisplay&) = delete;
-  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
-  ~TerminalDisplay();
-
   // Takes the descriptor when it is a terminal and the locale's character set is UTF-8.
   void AttachIfUtf8Terminal(int descriptor);
   bool Shows(int descriptor) const { return descriptor == descriptor_ && descriptor_ >= 0; }
@@ -25,7 +20,7 @@ class TerminalDisplay {
   bool Show(std::string_view bytes, std::int32_t& error);
 
  private:
-  iconv_t conversion_ = reinterpret_cast<iconv_t>(-1);
+  IconvConversion conversion_;
   int descriptor_ = -1;
   char held_lead_byte_ = 0;
   bool holding_ = false;

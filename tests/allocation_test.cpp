@@ -45,14 +45,17 @@ namespace {
 // advance, the output goes into room reserved in advance.
 class PreparedSystem final : public platform::SystemServices {
  public:
-  explicit PreparedSystem(std::string input) : input_(std::move(input)) { output_.reserve(1 << 20); }
+  explicit PreparedSystem(std::string input) : input_(std::move(input)) {
+    output_.reserve(1 << 20);
+  }
 
   const std::string& Output() const { return output_; }
 
   platform::Handle GetStdHandle(platform::StandardHandle which) override {
     return which == platform::STD_INPUT_HANDLE ? 0 : 1;
   }
-  bool ReadFile(platform::Handle, std::span<unsigned char> into, std::uint32_t& delivered) override {
+  bool ReadFile(platform::Handle, std::span<unsigned char> into,
+                std::uint32_t& delivered) override {
     delivered = static_cast<std::uint32_t>(std::min(into.size(), input_.size() - read_));
     std::memcpy(into.data(), input_.data() + read_, delivered);
     read_ += delivered;
@@ -79,12 +82,12 @@ class PreparedSystem final : public platform::SystemServices {
   std::string output_;
 };
 
-struct Run {
+struct Outcome {
   int status;
   std::size_t allocations;
 };
 
-Run RunCalculatorOn(PreparedSystem& system, bool fail_allocations) {
+Outcome RunCalculatorOn(PreparedSystem& system, bool fail_allocations) {
   allocations_made = 0;
   allocations_fail = fail_allocations;
   int status = -1;
@@ -101,12 +104,32 @@ std::string ReportLineOf(const std::string& output) {
   return output.substr(output.rfind('\n', output.size() - 3) + 1);
 }
 
+TEST(Allocation, TheDialogueMakesNothingInMemory) {
+  std::string input;
+  for (int pass = 1; pass <= 1000; ++pass) input += std::to_string(pass) + "\r\n3\r\n";
+  PreparedSystem system(input + "0\r\n0\r\n");
+  const Outcome run = RunCalculatorOn(system, false);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.allocations, 0U);
+}
+
+TEST(Allocation, AFailingRunMakesOnlyItsFailureObject) {
+  const char* const kFailingInputs[] = {"abc\r\n", "5\r\n2\r\n30\r\n15\r\n", "13\r\n13\r\n"};
+  for (const char* input : kFailingInputs) {
+    PreparedSystem system(input);
+    const Outcome run = RunCalculatorOn(system, false);
+    EXPECT_EQ(run.status, 1) << input;
+    EXPECT_EQ(run.allocations, 1U) << input;
+  }
+}
+
 TEST(OutOfMemory, TakesThePlaceOfAFailureThatCannotBeMade) {
   const char* const kFailingInputs[] = {"abc\r\n", "30\r\n15\r\n", "13\r\n13\r\n"};
   for (const char* input : kFailingInputs) {
     PreparedSystem system(input);
     EXPECT_EQ(RunCalculatorOn(system, true).status, 1) << input;
-    EXPECT_TRUE(SameBytes(std::string(texts::kOutOfMemory) + ".\r\n", ReportLineOf(system.Output())))
+    EXPECT_TRUE(
+        SameBytes(std::string(texts::kOutOfMemory) + ".\r\n", ReportLineOf(system.Output())))
         << input;
     EXPECT_TRUE(system.Output().find("EOutOfMemory") != std::string::npos) << input;
   }

@@ -87,8 +87,8 @@ const NumberCase kNumbers[] = {
     {"+", {0, kMalformed}},
     {"--5", {0, kMalformed}},
     {"+-5", {0, kMalformed}},
-    {"\x82\x54", {0, kMalformed}},      // a full-width 5
-    {"5\x81\x40", {0, kMalformed}},     // 5 and the ideographic space
+    {"\x82\x54", {0, kMalformed}},   // a full-width 5
+    {"5\x81\x40", {0, kMalformed}},  // 5 and the ideographic space
     {std::string(30, '0') + "42", {42, 0}},
     // Only the first 32 bytes are converted; the rest goes with the line.
     {std::string(32, '0') + "5", {0, 0}},
@@ -117,8 +117,14 @@ const LineCase kLines[] = {
     {"no line end before the end", {{"5"}}, {{5, 0}, {0, 0}}},
     {"blanks and empty lines are passed over", {{"\t \r\n\r\n  \t\r\n\x01\x1f 7\r\n"}}, {{7, 0}}},
     {"NUL bytes are blanks", {{std::string("\0\0 5\r\n", 6)}}, {{5, 0}}},
-    {"byte 26 ends the input", {{"5\r\n\x1a" "3\r\n"}}, {{5, 0}, {0, 0}, {0, 0}}},
-    {"byte 26 ends a number", {{"12\x1a" "34\r\n"}}, {{12, 0}, {0, 0}}},
+    {"byte 26 ends the input",
+     {{"5\r\n\x1a"
+       "3\r\n"}},
+     {{5, 0}, {0, 0}, {0, 0}}},
+    {"byte 26 ends a number",
+     {{"12\x1a"
+       "34\r\n"}},
+     {{12, 0}, {0, 0}}},
     {"a number split over two deliveries", {{"12"}, {"34\r\n"}}, {{1234, 0}}},
     {"CR LF split over two deliveries", {{"5\r"}, {"\n7\r\n"}}, {{5, 0}, {7, 0}}},
     {"a CR last in a delivery, then a number", {{"5\r"}, {"7\r\n"}}, {{5, 0}, {7, 0}}},

@@ -44,8 +44,8 @@ TEST(Output, ToAPipeWritesWholeBlocksAndTheRestAtTheEnd) {
   console.CloseStreams();
   EXPECT_EQ(WriteSizes(system), (std::vector<std::size_t>{128, 128, 4}));
   const std::string line(98, 'a');
-  EXPECT_TRUE(SameBytes(line + "\r\n" + line + "\r\n" + std::string(58, 'a') + "\r\n",
-                        system.Written()));
+  EXPECT_TRUE(
+      SameBytes(line + "\r\n" + line + "\r\n" + std::string(58, 'a') + "\r\n", system.Written()));
 }
 
 TEST(Output, ToADiskFileBehavesAsToAPipe) {
@@ -81,8 +81,12 @@ TEST(Output, AStatementThatFillsTheBlockMakesNoEmptyWrite) {
 
 TEST(Output, WritesIntegersInDecimal) {
   const std::pair<std::int32_t, const char*> kIntegers[] = {
-      {0, "0"}, {7, "7"}, {-7, "-7"}, {1073720970, "1073720970"},
-      {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"},
+      {0, "0"},
+      {7, "7"},
+      {-7, "-7"},
+      {1073720970, "1073720970"},
+      {2147483647, "2147483647"},
+      {-2147483647 - 1, "-2147483648"},
   };
   for (const auto& [value, text] : kIntegers) {
     ScriptedSystem system;

@@ -39,7 +39,7 @@ using Evaluation = std::int32_t (*)(std::int32_t, std::int32_t);
 
 // Runs one evaluation and gives the failure location when it overflows.
 std::pair<std::optional<std::int32_t>, const void*> Evaluate(Evaluation evaluate, std::int32_t n,
-                                                        std::int32_t k) {
+                                                             std::int32_t k) {
   try {
     return {evaluate(n, k), nullptr};
   } catch (const RaisedFailure& raised) {
@@ -143,7 +143,8 @@ TEST(CountEvaluation, EveryCheckIsAPlaceOfItsOwn) {
   EXPECT_EQ(Combination().Count(), 3U);
   EXPECT_EQ(Permutation().Count(), 3U);
   for (const std::int32_t k : {1, 2}) {
-    EXPECT_FALSE(Combination().Contains(Evaluate(PermutationCount, k == 1 ? kMost : kLeast, k).second));
+    EXPECT_FALSE(
+        Combination().Contains(Evaluate(PermutationCount, k == 1 ? kMost : kLeast, k).second));
   }
   EXPECT_FALSE(Combination().Contains(Evaluate(PermutationCount, 13, 13).second));
 }
@@ -194,8 +195,9 @@ void ExpectAsLiterallyUpTo(const CheckSites& sites, literal::Steps::Evaluation e
 }
 
 TEST(CountEvaluation, AgreesWithTheLiteralStepsForTheBoundariesOfN) {
-  const std::int32_t kBoundaries[] = {kLeast, kLeast + 1, -3, -2, -1, 0, 1, 12, 13, 29, 30,
-                                      33, 34, 1291, 1860, 46341, 46342, kMost - 1, kMost};
+  const std::int32_t kBoundaries[] = {kLeast, kLeast + 1, -3,    -2,        -1,   0,  1,
+                                      12,     13,         29,    30,        33,   34, 1291,
+                                      1860,   46341,      46342, kMost - 1, kMost};
   for (const std::int32_t n : kBoundaries) {
     ExpectAsLiterallyUpTo(Combination(), kCombinationSteps, n, 100000);
     ExpectAsLiterallyUpTo(Permutation(), kPermutationSteps, n, 100000);

@@ -29,9 +29,9 @@ class EndToEnd : public ::testing::TestWithParam<OutputKind> {
 
 TEST_P(EndToEnd, TwoPassesGiveTheTranscriptByteForByte) {
   const ProcessResult result = Run("5\r\n2\r\n0\r\n0\r\n");
-  EXPECT_TRUE(SameBytes(Title() + Prompts() + CountLines(5, 2, 10, 20) + Prompts() +
-                            CountLines(0, 0, 1, 1),
-                        result.output));
+  EXPECT_TRUE(
+      SameBytes(Title() + Prompts() + CountLines(5, 2, 10, 20) + Prompts() + CountLines(0, 0, 1, 1),
+                result.output));
   EXPECT_EQ(result.exit_status, 0);
 }
 
@@ -61,6 +61,55 @@ TEST_P(EndToEnd, ManyPassesArriveWhole) {
   const ProcessResult result = Run(input);
   EXPECT_TRUE(SameBytes(expected, result.output));
   EXPECT_EQ(result.exit_status, 0);
+}
+
+std::string HundredThousandPasses(std::string* expected) {
+  std::string input;
+  *expected = Title();
+  for (int pass = 0; pass < 100000; ++pass) {
+    const int n = pass % 30 + 1;
+    input += std::to_string(n) + "\r\n2\r\n";
+    *expected += Prompts() + CountLines(n, 2, n * (n - 1) / 2, n * (n - 1));
+  }
+  *expected += Prompts() + CountLines(0, 0, 1, 1);
+  return input + "0\r\n0\r\n";
+}
+
+struct InputCase {
+  const char* name;
+  std::string input;
+  std::string output;
+};
+
+const std::string kFiveAndTwo =
+    Title() + Prompts() + CountLines(5, 2, 10, 20) + Prompts() + CountLines(0, 0, 1, 1);
+
+TEST_P(EndToEnd, TakesLargeAndOddInputsInItsStride) {
+  std::string many_passes_output;
+  const std::string many_passes = HundredThousandPasses(&many_passes_output);
+  const InputCase kInputs[] = {
+      {"10 MB of blanks before a number", std::string(10 << 20, ' ') + "\r\n\t5\r\n2\r\n",
+       kFiveAndTwo},
+      {"a 10 MB line after a number", "5 " + std::string(10 << 20, 'x') + "\r\n2\r\n", kFiveAndTwo},
+      {"NUL bytes",
+       std::string("\0\0"
+                   "5\0\r\n\0\0"
+                   "2\r\n",
+                   11),
+       kFiveAndTwo},
+      {"byte 26 inside a number",
+       "12\x1a"
+       "34\r\n5\r\n",
+       Title() + Prompts() + CountLines(12, 0, 1, 1) + Prompts() + CountLines(0, 0, 1, 1)},
+      {"a number of 40 digits, 32 of them zeros", std::string(32, '0') + "12345678\r\n3\r\n",
+       Title() + Prompts() + CountLines(0, 3, 0, 0)},
+      {"100,000 passes", many_passes, many_passes_output},
+  };
+  for (const InputCase& input : kInputs) {
+    const ProcessResult result = Run(input.input);
+    EXPECT_TRUE(SameBytes(input.output, result.output)) << input.name;
+    EXPECT_EQ(result.exit_status, 0) << input.name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(FileAndPipe, EndToEnd,

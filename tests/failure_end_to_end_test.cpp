@@ -2,6 +2,7 @@
 // and the status 1 when standard input or output fails.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -34,7 +35,7 @@ std::string LocationAfter(const std::string& output, const std::string& before,
                            std::string(texts::kReportAfterClassName) + kModuleName +
                            std::string(texts::kReportAfterModuleName);
   if (output.compare(0, lead.size(), lead) != 0 || output.size() < lead.size() + 8) return "";
-  const std::string location = output.substr(lead.size(), 8);
+  std::string location = output.substr(lead.size(), 8);
   for (const char digit : location) {
     if (!((digit >= '0' && digit <= '9') || (digit >= 'A' && digit <= 'F'))) return "";
   }
@@ -57,14 +58,13 @@ const ReportCase kReports[] = {
     {"malformed n", "abc\r\n2\r\n", kFirstPrompt, "EInOutError", kInvalidNumber},
     {"malformed k", "5\r\nabc\r\n", Title() + Prompts(), "EInOutError", kInvalidNumber},
     {"malformed n in the second pass", "5\r\n2\r\nabc\r\n",
-     Title() + Prompts() + CountLines(5, 2, 10, 20) + "\r\n" + std::string(texts::kTotalCountPrompt),
+     Title() + Prompts() + CountLines(5, 2, 10, 20) + "\r\n" +
+         std::string(texts::kTotalCountPrompt),
      "EInOutError", kInvalidNumber},
     {"nCk add", "2147483647\r\n1\r\n", Title() + Prompts(), "EIntOverflow", kIntegerOverflow},
-    {"nCk subtract", "-2147483648\r\n2\r\n", Title() + Prompts(), "EIntOverflow",
-     kIntegerOverflow},
+    {"nCk subtract", "-2147483648\r\n2\r\n", Title() + Prompts(), "EIntOverflow", kIntegerOverflow},
     {"nCk multiply", "30\r\n15\r\n", Title() + Prompts(), "EIntOverflow", kIntegerOverflow},
-    {"nCk multiply again", "46342\r\n2\r\n", Title() + Prompts(), "EIntOverflow",
-     kIntegerOverflow},
+    {"nCk multiply again", "46342\r\n2\r\n", Title() + Prompts(), "EIntOverflow", kIntegerOverflow},
     {"nPk multiply", "13\r\n13\r\n", Title() + Prompts() + "13 C 13 = 1\r\n", "EIntOverflow",
      kIntegerOverflow},
 };
@@ -82,9 +82,9 @@ class ReportEndToEnd : public ::testing::TestWithParam<OutputKind> {
       EXPECT_EQ(result.exit_status, 1) << report.name;
       const std::string location = LocationAfter(result.output, report.before, report.class_name);
       EXPECT_NE(location, "") << report.name << ": no report after the output before it";
-      EXPECT_TRUE(SameBytes(report.before + Report(report.class_name, kModuleName, location,
-                                                   report.message),
-                            result.output))
+      EXPECT_TRUE(SameBytes(
+          report.before + Report(report.class_name, kModuleName, location, report.message),
+          result.output))
           << report.name;
       locations[report.name] = location;
     }
@@ -103,9 +103,7 @@ TEST_P(ReportEndToEnd, FollowsTheOutputBeforeItAndShowsWhichCheckFired) {
   EXPECT_NE(locations.at("nCk multiply"), locations.at("nPk multiply"));
 }
 
-TEST_P(ReportEndToEnd, IsTheSameOnEveryRun) {
-  EXPECT_EQ(RunAll(), RunAll());
-}
+TEST_P(ReportEndToEnd, IsTheSameOnEveryRun) { EXPECT_EQ(RunAll(), RunAll()); }
 
 INSTANTIATE_TEST_SUITE_P(FileAndPipe, ReportEndToEnd,
                          ::testing::Values(OutputKind::kFile, OutputKind::kPipe));
@@ -116,8 +114,29 @@ TEST(ReportEndToEnd, WithoutStandardInputShowsError104) {
   const ProcessResult result = RunChecked(setup);
   EXPECT_EQ(result.exit_status, 1);
   const std::string location = LocationAfter(result.output, kFirstPrompt, "EInOutError");
+  EXPECT_TRUE(SameBytes(
+      kFirstPrompt + Report("EInOutError", kModuleName, location, transcript::IoErrorMessage(104)),
+      result.output));
+}
+
+TEST(ReportEndToEnd, WithADirectoryForInputShowsTheReadError) {
+  ProcessSetup setup;
+  setup.input_kind = InputKind::kDirectory;
+  const ProcessResult result = RunChecked(setup);
+  EXPECT_EQ(result.exit_status, 1);
+  const std::string location = LocationAfter(result.output, kFirstPrompt, "EInOutError");
   EXPECT_TRUE(SameBytes(kFirstPrompt + Report("EInOutError", kModuleName, location,
-                                              transcript::IoErrorMessage(104)),
+                                              transcript::IoErrorMessage(EISDIR)),
+                        result.output));
+}
+
+TEST(ReportEndToEnd, CallsANumberOf40DigitsMalformed) {
+  ProcessSetup setup;
+  setup.input = "1234567890123456789012345678901234567890\r\n";
+  const ProcessResult result = RunChecked(setup);
+  EXPECT_EQ(result.exit_status, 1);
+  const std::string location = LocationAfter(result.output, kFirstPrompt, "EInOutError");
+  EXPECT_TRUE(SameBytes(kFirstPrompt + Report("EInOutError", kModuleName, location, kInvalidNumber),
                         result.output));
 }
 
@@ -154,7 +173,8 @@ TEST(ReportEndToEnd, GivesTheModuleNameInCodePage932) {
     setup.program = program;
     setup.environment = {language};
     const std::string output = RunChecked(setup).output;
-    const std::string lead = kFirstPrompt + "EInOutError" + std::string(texts::kReportAfterClassName);
+    const std::string lead =
+        kFirstPrompt + "EInOutError" + std::string(texts::kReportAfterClassName);
     EXPECT_TRUE(SameBytes(lead + name + std::string(texts::kReportAfterModuleName),
                           output.substr(0, output.find(texts::kReportAfterModuleName) +
                                                texts::kReportAfterModuleName.size())))

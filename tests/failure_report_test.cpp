@@ -40,8 +40,9 @@ class FailureReport : public ::testing::Test {
 
 TEST_F(FailureReport, NamesTheClassTheModuleTheLocationAndTheMessage) {
   EXPECT_EQ(ReportAfter("before", new EInOutError(106)), 1);
-  EXPECT_TRUE(SameBytes("before" + Report("EInOutError", "combperm", "00AB12CD", texts::kInvalidNumber),
-                        system_.Written()));
+  EXPECT_TRUE(
+      SameBytes("before" + Report("EInOutError", "combperm", "00AB12CD", texts::kInvalidNumber),
+                system_.Written()));
 }
 
 TEST_F(FailureReport, ShowsTheLocationInEightDigits) {
@@ -64,9 +65,10 @@ TEST_F(FailureReport, AddsTheFullStopOnlyWhereTheMessageLacksOne) {
 }
 
 TEST_F(FailureReport, TakesTheModuleNameWithoutItsDirectory) {
-  const std::pair<const char*, const char*> kPaths[] = {
-      {"/usr/local/bin/combperm", "combperm"}, {"combperm", "combperm"}, {"", ""},
-      {"/a\\b/c\\d", "c\\d"}};
+  const std::pair<const char*, const char*> kPaths[] = {{"/usr/local/bin/combperm", "combperm"},
+                                                        {"combperm", "combperm"},
+                                                        {"", ""},
+                                                        {"/a\\b/c\\d", "c\\d"}};
   for (const auto& [path, name] : kPaths) {
     system_.write_calls.clear();
     system_.module_path = path;

@@ -16,11 +16,16 @@ std::string IoErrorText(const char* number) {
 
 TEST(EInOutError, TakesItsMessageFromTheTableOrShowsTheCode) {
   const std::pair<std::int32_t, std::string> kMessages[] = {
-      {2, std::string(texts::kFileNotFound)},      {3, std::string(texts::kInvalidFileName)},
-      {4, std::string(texts::kTooManyOpenFiles)},  {5, std::string(texts::kAccessDenied)},
-      {100, std::string(texts::kReadBeyondEnd)},   {101, std::string(texts::kDiskFull)},
-      {106, std::string(texts::kInvalidNumber)},   {104, IoErrorText("104")},
-      {6, IoErrorText("6")},                       {-1, IoErrorText("-1")},
+      {2, std::string(texts::kFileNotFound)},
+      {3, std::string(texts::kInvalidFileName)},
+      {4, std::string(texts::kTooManyOpenFiles)},
+      {5, std::string(texts::kAccessDenied)},
+      {100, std::string(texts::kReadBeyondEnd)},
+      {101, std::string(texts::kDiskFull)},
+      {106, std::string(texts::kInvalidNumber)},
+      {104, IoErrorText("104")},
+      {6, IoErrorText("6")},
+      {-1, IoErrorText("-1")},
       {-2147483647 - 1, IoErrorText("-2147483648")},
   };
   for (const auto& [code, message] : kMessages) {

@@ -15,8 +15,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-extern char** environ;
-
 namespace {
 
 constexpr auto kTimeLimit = std::chrono::seconds(60);
@@ -46,7 +44,7 @@ ScratchDirectory::~ScratchDirectory() {
 }
 
 std::string ScratchDirectory::WriteFile(const std::string& name, const std::string& bytes) const {
-  const std::string path = PathOf(name);
+  std::string path = PathOf(name);
   const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   std::size_t written = 0;
   while (file >= 0 && written < bytes.size()) {
@@ -83,12 +81,15 @@ struct Collector {
 bool CollectUntilClosed(std::vector<Collector> collectors,
                         std::chrono::steady_clock::time_point deadline) {
   while (!collectors.empty()) {
-    std::vector<pollfd> waiting;
-    for (const Collector& collector : collectors) waiting.push_back({collector.descriptor, POLLIN, 0});
+    std::vector<pollfd> waiting(collectors.size());
+    for (std::size_t i = 0; i < collectors.size(); ++i) {
+      waiting[i] = {collectors[i].descriptor, POLLIN, 0};
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
-    if (poll(waiting.data(), waiting.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) {
+    if (poll(waiting.data(), waiting.size(), static_cast<int>(left.count())) < 0 &&
+        errno != EINTR) {
       return false;
     }
     for (std::size_t i = waiting.size(); i-- > 0;) {
@@ -98,7 +99,8 @@ bool CollectUntilClosed(std::vector<Collector> collectors,
       const std::size_t wanted = std::min(sizeof chunk, collector.limit - collector.into->size());
       const ssize_t count = read(collector.descriptor, chunk, wanted);
       if (count > 0) collector.into->append(chunk, static_cast<std::size_t>(count));
-      if (count == 0 || (count < 0 && errno != EINTR) || collector.into->size() == collector.limit) {
+      if (count == 0 || (count < 0 && errno != EINTR) ||
+          collector.into->size() == collector.limit) {
         close(collector.descriptor);
         collectors.erase(collectors.begin() + static_cast<std::ptrdiff_t>(i));
       }
@@ -107,7 +109,8 @@ bool CollectUntilClosed(std::vector<Collector> collectors,
   return true;
 }
 
-void WaitForExit(pid_t child, std::chrono::steady_clock::time_point deadline, ProcessResult& result) {
+void WaitForExit(pid_t child, std::chrono::steady_clock::time_point deadline,
+                 ProcessResult& result) {
   int status = 0;
   while (waitpid(child, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
@@ -166,7 +169,8 @@ ProcessResult RunProgram(const ProcessSetup& setup) {
       output_reader = AboveStandardStreams(ends[0]);
       output = AboveStandardStreams(ends[1]);
       // A reader that takes nothing is gone before the program starts, so every write fails.
-      if (setup.output_kind == OutputKind::kPipeClosedEarly && setup.bytes_read_before_closing == 0) {
+      if (setup.output_kind == OutputKind::kPipeClosedEarly &&
+          setup.bytes_read_before_closing == 0) {
         close(output_reader);
         output_reader = -1;
       }
@@ -189,6 +193,7 @@ ProcessResult RunProgram(const ProcessSetup& setup) {
 
   char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
   std::vector<char*> environment;
+  environment.reserve(setup.environment.size() + 1);
   for (const std::string& setting : setup.environment) {
     environment.push_back(const_cast<char*>(setting.c_str()));
   }

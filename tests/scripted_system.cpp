@@ -47,21 +47,28 @@ bool ScriptedSystem::ReadFile(platform::Handle handle, std::span<unsigned char> 
     last_error_ = read_error_after_script;
     return false;
   }
-  const Delivery& delivery = deliveries[next_delivery_++];
+  const Delivery& delivery = deliveries[next_delivery_];
   if (delivery.error != 0) {
+    ++next_delivery_;
     last_error_ = delivery.error;
     return false;
   }
-  const std::size_t count = std::min(delivery.bytes.size(), into.size());
-  std::memcpy(into.data(), delivery.bytes.data(), count);
+  const std::size_t count = std::min(delivery.bytes.size() - delivered_of_next_, into.size());
+  std::memcpy(into.data(), delivery.bytes.data() + delivered_of_next_, count);
+  delivered_of_next_ += count;
+  if (delivered_of_next_ == delivery.bytes.size()) {
+    ++next_delivery_;
+    delivered_of_next_ = 0;
+  }
   delivered = static_cast<std::uint32_t>(count);
   return true;
 }
 
 bool ScriptedSystem::WriteFile(platform::Handle handle, std::string_view bytes) {
   const int call = static_cast<int>(write_calls.size());
-  const bool faulty = write_fault_after >= 0 &&
-                      (call == write_fault_after || (write_fault_persists && call > write_fault_after));
+  const bool faulty =
+      write_fault_after >= 0 &&
+      (call == write_fault_after || (write_fault_persists && call > write_fault_after));
   const bool succeeded = handle == kOutputHandle && !faulty;
   write_calls.push_back({std::string(bytes), succeeded});
   if (!succeeded) last_error_ = faulty ? write_error : EBADF;
@@ -77,7 +84,9 @@ std::size_t ScriptedSystem::GetModuleFileNameA(std::span<char> into) {
 }
 
 const void* ScriptedSystem::VirtualQuery(const void* address) {
-  return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(address) - image_offset);
+  // A made-up base, only ever subtracted from the address again.
+  return reinterpret_cast<const void*>(  // NOLINT(performance-no-int-to-ptr)
+      reinterpret_cast<std::uintptr_t>(address) - image_offset);
 }
 
 bool ScriptedSystem::IsTerminal(platform::Handle handle) {

@@ -23,8 +23,9 @@ class ScriptedSystem final : public platform::SystemServices {
     bool succeeded;
   };
 
-  // Input: one read call per delivery, in order; after the last, a count of 0 (the end of
-  // input), or a failure with read_error_after_script on every later read when that is set.
+  // Input: the deliveries in order, one read call each (a delivery longer than the reader's
+  // buffer takes more); after the last, a count of 0 (the end of input), or a failure with
+  // read_error_after_script on every later read when that is set.
   std::vector<Delivery> deliveries;
   std::int32_t read_error_after_script = 0;
   bool input_available = true;
@@ -67,5 +68,6 @@ class ScriptedSystem final : public platform::SystemServices {
 
  private:
   std::size_t next_delivery_ = 0;
+  std::size_t delivered_of_next_ = 0;
   std::int32_t last_error_ = 0;
 };

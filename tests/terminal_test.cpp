@@ -45,7 +45,7 @@ class Terminal {
   bool Started() const { return child_ > 0; }
 
   // What a person types; Enter is a CR, which the terminal hands on as LF.
-  void Type(std::string_view keys) {
+  void Type(std::string_view keys) const {
     ASSERT_EQ(write(controller_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
 

@@ -1,26 +1,24 @@
 // Every text constant spells, in code page 932, exactly the Japanese written beside it.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 
 #include "console/texts.h"
+#include "platform/iconv_conversion.h"
 #include "tests/byte_comparison.h"
 
 namespace {
 
 std::string Cp932ToUtf8(std::string_view bytes) {
-  iconv_t conversion = iconv_open("UTF-8", "CP932");
-  if (conversion == reinterpret_cast<iconv_t>(-1)) return "(no CP932 conversion)";
+  platform::IconvConversion conversion;
+  if (!conversion.Open("UTF-8", "CP932")) return "(no CP932 conversion)";
   std::string input(bytes);
   std::string output(bytes.size() * 3, '\0');
   char* in = input.data();
   char* out = output.data();
   std::size_t in_left = input.size();
   std::size_t out_left = output.size();
-  const std::size_t converted = iconv(conversion, &in, &in_left, &out, &out_left);
-  iconv_close(conversion);
-  if (converted == static_cast<std::size_t>(-1) || in_left != 0) return "(does not convert)";
+  if (!conversion.Convert(in, in_left, out, out_left) || in_left != 0) return "(does not convert)";
   output.resize(output.size() - out_left);
   return output;
 }

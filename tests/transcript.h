@@ -15,12 +15,14 @@ inline std::string Prompts() {
   return "\r\n" + std::string(texts::kTotalCountPrompt) + std::string(texts::kTakenCountPrompt);
 }
 
+inline std::string CountLine(std::int32_t n, std::string_view sign, std::int32_t k,
+                             std::int32_t count) {
+  return std::to_string(n) + std::string(sign) + std::to_string(k) +
+         std::string(texts::kEqualsSign) + std::to_string(count) + "\r\n";
+}
+
 inline std::string CountLines(std::int32_t n, std::int32_t k, std::int32_t c, std::int32_t p) {
-  const std::string pair = std::to_string(n) + "%" + std::to_string(k) + std::string(texts::kEqualsSign);
-  std::string lines = pair + std::to_string(c) + "\r\n" + pair + std::to_string(p) + "\r\n";
-  lines.replace(lines.find('%'), 1, texts::kCombinationSign);
-  lines.replace(lines.find('%'), 1, texts::kPermutationSign);
-  return lines;
+  return CountLine(n, texts::kCombinationSign, k, c) + CountLine(n, texts::kPermutationSign, k, p);
 }
 
 // The two report lines; the message gets its "." here.
