@@ -48,6 +48,7 @@ struct ReportCase {
   std::string before;  // what the program writes before the report
   std::string_view class_name;
   std::string message;
+  InputKind input_kind = InputKind::kFile;
 };
 
 const std::string kFirstPrompt = Title() + "\r\n" + std::string(texts::kTotalCountPrompt);
@@ -67,6 +68,12 @@ const ReportCase kReports[] = {
     {"nCk multiply again", "46342\r\n2\r\n", Title() + Prompts(), "EIntOverflow", kIntegerOverflow},
     {"nPk multiply", "13\r\n13\r\n", Title() + Prompts() + "13 C 13 = 1\r\n", "EIntOverflow",
      kIntegerOverflow},
+    {"40 digits", "1234567890123456789012345678901234567890\r\n", kFirstPrompt, "EInOutError",
+     kInvalidNumber},
+    {"no standard input", "", kFirstPrompt, "EInOutError", transcript::IoErrorMessage(104),
+     InputKind::kClosed},
+    {"a directory for input", "", kFirstPrompt, "EInOutError", transcript::IoErrorMessage(EISDIR),
+     InputKind::kDirectory},
 };
 
 class ReportEndToEnd : public ::testing::TestWithParam<OutputKind> {
@@ -77,6 +84,7 @@ class ReportEndToEnd : public ::testing::TestWithParam<OutputKind> {
     for (const ReportCase& report : kReports) {
       ProcessSetup setup;
       setup.input = report.input;
+      setup.input_kind = report.input_kind;
       setup.output_kind = GetParam();
       const ProcessResult result = RunChecked(setup);
       EXPECT_EQ(result.exit_status, 1) << report.name;
@@ -96,6 +104,8 @@ TEST_P(ReportEndToEnd, FollowsTheOutputBeforeItAndShowsWhichCheckFired) {
   const auto locations = RunAll();
   EXPECT_NE(locations.at("malformed n"), locations.at("malformed k"));
   EXPECT_EQ(locations.at("malformed n"), locations.at("malformed n in the second pass"));
+  EXPECT_EQ(locations.at("malformed n"), locations.at("no standard input"));
+  EXPECT_EQ(locations.at("malformed n"), locations.at("a directory for input"));
   EXPECT_NE(locations.at("nCk add"), locations.at("nCk subtract"));
   EXPECT_NE(locations.at("nCk add"), locations.at("nCk multiply"));
   EXPECT_NE(locations.at("nCk subtract"), locations.at("nCk multiply"));
@@ -107,38 +117,6 @@ TEST_P(ReportEndToEnd, IsTheSameOnEveryRun) { EXPECT_EQ(RunAll(), RunAll()); }
 
 INSTANTIATE_TEST_SUITE_P(FileAndPipe, ReportEndToEnd,
                          ::testing::Values(OutputKind::kFile, OutputKind::kPipe));
-
-TEST(ReportEndToEnd, WithoutStandardInputShowsError104) {
-  ProcessSetup setup;
-  setup.input_kind = InputKind::kClosed;
-  const ProcessResult result = RunChecked(setup);
-  EXPECT_EQ(result.exit_status, 1);
-  const std::string location = LocationAfter(result.output, kFirstPrompt, "EInOutError");
-  EXPECT_TRUE(SameBytes(
-      kFirstPrompt + Report("EInOutError", kModuleName, location, transcript::IoErrorMessage(104)),
-      result.output));
-}
-
-TEST(ReportEndToEnd, WithADirectoryForInputShowsTheReadError) {
-  ProcessSetup setup;
-  setup.input_kind = InputKind::kDirectory;
-  const ProcessResult result = RunChecked(setup);
-  EXPECT_EQ(result.exit_status, 1);
-  const std::string location = LocationAfter(result.output, kFirstPrompt, "EInOutError");
-  EXPECT_TRUE(SameBytes(kFirstPrompt + Report("EInOutError", kModuleName, location,
-                                              transcript::IoErrorMessage(EISDIR)),
-                        result.output));
-}
-
-TEST(ReportEndToEnd, CallsANumberOf40DigitsMalformed) {
-  ProcessSetup setup;
-  setup.input = "1234567890123456789012345678901234567890\r\n";
-  const ProcessResult result = RunChecked(setup);
-  EXPECT_EQ(result.exit_status, 1);
-  const std::string location = LocationAfter(result.output, kFirstPrompt, "EInOutError");
-  EXPECT_TRUE(SameBytes(kFirstPrompt + Report("EInOutError", kModuleName, location, kInvalidNumber),
-                        result.output));
-}
 
 TEST(ReportEndToEnd, HasALineFeedAloneAfterItsFirstLine) {
   ProcessSetup setup;
