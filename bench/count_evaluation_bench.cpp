@@ -26,21 +26,13 @@ void Evaluation(benchmark::State& state) {
   }
 }
 
-// The steps run before the k-th or the failing one, that one included.
-std::int64_t StepsRun(literal::Steps::Evaluation evaluation, std::int32_t n, std::int32_t k) {
-  literal::Steps steps(evaluation, n);
-  std::int64_t run = 0;
-  while (run < k && (++run, steps.Step())) {
-  }
-  return run;
-}
-
 template <literal::Steps::Evaluation kEvaluation>
 void LiteralSteps(benchmark::State& state) {
   const auto n = static_cast<std::int32_t>(state.range(0));
   const auto k = static_cast<std::int32_t>(std::min(state.range(1), kLiteralStepsMost));
   for (auto _ : state) benchmark::DoNotOptimize(literal::Evaluate(kEvaluation, n, k));
-  const auto steps = static_cast<double>(std::max<std::int64_t>(StepsRun(kEvaluation, n, k), 1));
+  const auto steps =
+      static_cast<double>(std::max(literal::Evaluate(kEvaluation, n, k).steps_run, 1));
   state.counters["steps"] = steps;
   state.counters["per_step"] = benchmark::Counter(
       steps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -28,6 +28,8 @@ class Steps {
   }
 
   std::int32_t Value() const { return value_; }
+  // The steps run so far, a failing one included.
+  std::int32_t StepsRun() const { return i_; }
   std::optional<Check> Failed() const {
     return failed_ ? std::optional<Check>(failed_check_) : std::nullopt;
   }
@@ -50,6 +52,7 @@ class Steps {
 struct Outcome {
   std::int32_t value;
   std::optional<Check> failed;
+  std::int32_t steps_run;
 };
 
 // All k steps, or up to the failing one; 1 for k < 1.
@@ -57,7 +60,7 @@ inline Outcome Evaluate(Steps::Evaluation evaluation, std::int32_t n, std::int32
   Steps steps(evaluation, n);
   for (std::int32_t i = 0; i < k && steps.Step(); ++i) {
   }
-  return {steps.Value(), steps.Failed()};
+  return {steps.Value(), steps.Failed(), steps.StepsRun()};
 }
 
 }  // namespace literal
