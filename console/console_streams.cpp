@@ -119,7 +119,7 @@ bool ConsoleStreams::RefillInput() {
   std::uint32_t delivered = 0;
   if (!system_.ReadFile(input_.handle, input_.buffer, delivered)) {
     const std::int32_t error = system_.GetLastError();
-    if (error != platform::ERROR_BROKEN_PIPE) {
+    if (error != platform::kErrorBrokenPipe) {
       pending_code_ = error;
       return false;
     }
@@ -134,14 +134,14 @@ bool ConsoleStreams::RefillInput() {
 }
 
 bool ConsoleStreams::OpenInput() {
-  const platform::Handle handle = system_.GetStdHandle(platform::STD_INPUT_HANDLE);
-  if (handle == platform::INVALID_HANDLE_VALUE) {
+  const platform::Handle handle = system_.GetStdHandle(platform::StandardHandle::kInput);
+  if (handle == platform::kInvalidHandle) {
     pending_code_ = kFileNotOpenForInput;
     return false;
   }
   input_.mode = Mode::kInput;
   input_.handle = handle;
-  input_.line_feed_ends_line = system_.IsTerminal(handle);
+  input_.line_feed_ends_line = system_.EnterGivesLineFeed(handle);
   input_.position = 0;
   input_.end = 0;
   return true;
@@ -150,20 +150,20 @@ bool ConsoleStreams::OpenInput() {
 bool ConsoleStreams::OpenOutput() {
   if (output_.open_attempted) return false;
   output_.open_attempted = true;
-  const platform::Handle handle = system_.GetStdHandle(platform::STD_OUTPUT_HANDLE);
-  if (handle == platform::INVALID_HANDLE_VALUE) {
+  const platform::Handle handle = system_.GetStdHandle(platform::StandardHandle::kOutput);
+  if (handle == platform::kInvalidHandle) {
     pending_code_ = system_.GetLastError();
     return false;
   }
   const platform::FileType type = system_.GetFileType(handle);
-  if (type == platform::FILE_TYPE_UNKNOWN) {
+  if (type == platform::FileType::kUnknown) {
     system_.CloseHandle(handle);
     pending_code_ = kFileNotOpenForOutput;
     return false;
   }
   output_.mode = Mode::kOutput;
   output_.handle = handle;
-  output_.flush_each_statement = type == platform::FILE_TYPE_CHAR;
+  output_.flush_each_statement = type == platform::FileType::kChar;
   output_.position = 0;
   return true;
 }

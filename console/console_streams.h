@@ -40,7 +40,7 @@ class ConsoleStreams {
 
   struct InputStream {
     Mode mode = Mode::kClosed;
-    platform::Handle handle = platform::INVALID_HANDLE_VALUE;
+    platform::Handle handle = platform::kInvalidHandle;
     bool line_feed_ends_line = false;
     std::array<unsigned char, kBufferSize> buffer{};
     std::uint32_t position = 0;
@@ -50,7 +50,7 @@ class ConsoleStreams {
   struct OutputStream {
     Mode mode = Mode::kClosed;
     bool open_attempted = false;
-    platform::Handle handle = platform::INVALID_HANDLE_VALUE;
+    platform::Handle handle = platform::kInvalidHandle;
     bool flush_each_statement = false;
     std::array<char, kBufferSize> buffer{};
     std::uint32_t position = 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/texts.h"
+#include "platform/code_page_932.h"
 
 namespace {
 
@@ -27,12 +28,6 @@ class ReportText {
   std::array<char, kReportArea> bytes_;
   std::size_t length_ = 0;
 };
-
-// "/" cannot be the second byte of a double-byte character in code page 932, so the last one
-// in the path is always the one before the file name.
-std::string_view WithoutDirectory(std::string_view path) {
-  return path.substr(path.rfind('/') + 1);
-}
 
 // The offset of the address within the loaded image, as 8 upper-case hexadecimal digits.
 std::array<char, 8> LocationText(platform::SystemServices& system, const void* location) {
@@ -58,7 +53,8 @@ void ReportFailure(ConsoleStreams& console, platform::SystemServices& system,
   ReportText report;
   report.Append(raised.Failure().ClassName());
   report.Append(texts::kReportAfterClassName);
-  report.Append(WithoutDirectory({module_path.data(), module_path_length}));
+  report.Append(platform::AfterLastSeparator({module_path.data(), module_path_length},
+                                             system.PathSeparator()));
   report.Append(texts::kReportAfterModuleName);
   report.Append({location.data(), location.size()});
   report.Append(texts::kReportAfterLocation);

@@ -30,6 +30,6 @@ inline FuzzInput ReadFuzzInput(const std::uint8_t* data, std::size_t size, Scrip
     start += length;
   }
   system.input_is_terminal = input.terminal;
-  system.output_type = input.output_is_char ? platform::FILE_TYPE_CHAR : platform::FILE_TYPE_PIPE;
+  system.output_type = input.output_is_char ? platform::FileType::kChar : platform::FileType::kPipe;
   return input;
 }

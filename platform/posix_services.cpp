@@ -15,15 +15,21 @@
 
 namespace platform {
 
+namespace {
+
+int Descriptor(Handle handle) { return static_cast<int>(handle); }
+
+}  // namespace
+
 PosixServices::PosixServices() { std::signal(SIGPIPE, SIG_IGN); }
 
 Handle PosixServices::GetStdHandle(StandardHandle which) {
-  const Handle handle = which == STD_INPUT_HANDLE ? STDIN_FILENO : STDOUT_FILENO;
+  const int handle = which == StandardHandle::kInput ? STDIN_FILENO : STDOUT_FILENO;
   if (fcntl(handle, F_GETFD) == -1) {
     last_error_ = errno;
-    return INVALID_HANDLE_VALUE;
+    return kInvalidHandle;
   }
-  if (which == STD_OUTPUT_HANDLE) display_.AttachIfUtf8Terminal(handle);
+  if (which == StandardHandle::kOutput) display_.AttachIfUtf8Terminal(handle);
   return handle;
 }
 
@@ -31,7 +37,7 @@ bool PosixServices::ReadFile(Handle handle, std::span<unsigned char> into,
                              std::uint32_t& delivered) {
   ssize_t count;
   do {
-    count = read(handle, into.data(), into.size());
+    count = read(Descriptor(handle), into.data(), into.size());
   } while (count == -1 && errno == EINTR);
   if (count == -1) {
     last_error_ = errno;
@@ -43,25 +49,25 @@ bool PosixServices::ReadFile(Handle handle, std::span<unsigned char> into,
 }
 
 bool PosixServices::WriteFile(Handle handle, std::string_view bytes) {
-  if (display_.Shows(handle)) return display_.Show(bytes, last_error_);
-  return WriteAll(handle, bytes, last_error_);
+  if (display_.Shows(Descriptor(handle))) return display_.Show(bytes, last_error_);
+  return WriteAll(Descriptor(handle), bytes, last_error_);
 }
 
 FileType PosixServices::GetFileType(Handle handle) {
   struct stat status {};
-  if (fstat(handle, &status) == -1) {
+  if (fstat(Descriptor(handle), &status) == -1) {
     last_error_ = errno;
-    return FILE_TYPE_UNKNOWN;
+    return FileType::kUnknown;
   }
-  if (S_ISCHR(status.st_mode)) return FILE_TYPE_CHAR;
-  if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) return FILE_TYPE_PIPE;
-  return FILE_TYPE_DISK;
+  if (S_ISCHR(status.st_mode)) return FileType::kChar;
+  if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) return FileType::kPipe;
+  return FileType::kDisk;
 }
 
-bool PosixServices::IsTerminal(Handle handle) { return isatty(handle) != 0; }
+bool PosixServices::EnterGivesLineFeed(Handle handle) { return isatty(Descriptor(handle)) != 0; }
 
 void PosixServices::CloseHandle(Handle handle) {
-  if (handle != INVALID_HANDLE_VALUE) close(handle);
+  if (handle != kInvalidHandle) close(Descriptor(handle));
 }
 
 std::int32_t PosixServices::GetLastError() { return last_error_; }

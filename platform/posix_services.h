@@ -15,10 +15,11 @@ class PosixServices final : public SystemServices {
   bool ReadFile(Handle handle, std::span<unsigned char> into, std::uint32_t& delivered) override;
   bool WriteFile(Handle handle, std::string_view bytes) override;
   FileType GetFileType(Handle handle) override;
-  bool IsTerminal(Handle handle) override;
+  bool EnterGivesLineFeed(Handle handle) override;
   void CloseHandle(Handle handle) override;
   std::int32_t GetLastError() override;
   std::size_t GetModuleFileNameA(std::span<char> into) override;
+  char PathSeparator() const override { return '/'; }
   const void* VirtualQuery(const void* address) override;
   [[noreturn]] void ExitProcess(int status) override;
 

@@ -1,5 +1,7 @@
 // The operating-system services the console streams and the failure report call, behind one
-// seam so that a test can put a scripted system in place of the real one.
+// seam so that a test can put a scripted system in place of the real one. The names follow
+// kernel32's; the constants are spelled so that they can stand beside <windows.h>, whose
+// INVALID_HANDLE_VALUE, STD_INPUT_HANDLE, FILE_TYPE_* and ERROR_BROKEN_PIPE are macros.
 #pragma once
 
 #include <cerrno>
@@ -9,38 +11,44 @@
 
 namespace platform {
 
-// A handle is a file descriptor.
-using Handle = int;
-inline constexpr Handle INVALID_HANDLE_VALUE = -1;
+// A file descriptor on POSIX, a HANDLE on Windows; -1 is INVALID_HANDLE_VALUE on both.
+using Handle = std::intptr_t;
+inline constexpr Handle kInvalidHandle = -1;
 
-enum class StandardHandle { STD_INPUT_HANDLE, STD_OUTPUT_HANDLE };
-using enum StandardHandle;
+enum class StandardHandle { kInput, kOutput };
 
-enum class FileType { FILE_TYPE_UNKNOWN, FILE_TYPE_DISK, FILE_TYPE_CHAR, FILE_TYPE_PIPE };
-using enum FileType;
+enum class FileType { kUnknown, kDisk, kChar, kPipe };
 
-// Error numbers are this system's errno values. Reading a pipe whose writer has gone gives a
-// count of 0 here rather than an error, so this one never comes from a read in practice.
-inline constexpr std::int32_t ERROR_BROKEN_PIPE = EPIPE;
+// The error of a read from a pipe whose writer has gone, which is the end of input. On POSIX
+// such a read gives a count of 0 instead, so there this one never comes from a read.
+#ifdef _WIN32
+inline constexpr std::int32_t kErrorBrokenPipe = 109;
+#else
+inline constexpr std::int32_t kErrorBrokenPipe = EPIPE;
+#endif
 
 class SystemServices {
  public:
   virtual ~SystemServices() = default;
 
-  // INVALID_HANDLE_VALUE when the descriptor is not open.
+  // kInvalidHandle when the standard handle is not there.
   virtual Handle GetStdHandle(StandardHandle which) = 0;
   // Up to into.size() bytes; a count of 0 is the end of input.
   virtual bool ReadFile(Handle handle, std::span<unsigned char> into, std::uint32_t& delivered) = 0;
   // Writes all of the bytes or fails.
   virtual bool WriteFile(Handle handle, std::string_view bytes) = 0;
   virtual FileType GetFileType(Handle handle) = 0;
-  virtual bool IsTerminal(Handle handle) = 0;
+  // Whether the input is a terminal whose Enter key gives a lone LF, where an LF must end a
+  // line too; a Windows console gives CR LF and is none.
+  virtual bool EnterGivesLineFeed(Handle handle) = 0;
   virtual void CloseHandle(Handle handle) = 0;
   // The error number of the last call that failed.
   virtual std::int32_t GetLastError() = 0;
 
   // The full path of the running program in code page 932, cut to fit; returns its length.
   virtual std::size_t GetModuleFileNameA(std::span<char> into) = 0;
+  // The character that ends each directory of that path.
+  virtual char PathSeparator() const = 0;
   // The base at which the image that holds the address is loaded; nullptr when none does.
   virtual const void* VirtualQuery(const void* address) = 0;
 

@@ -52,7 +52,7 @@ class PreparedSystem final : public platform::SystemServices {
   const std::string& Output() const { return output_; }
 
   platform::Handle GetStdHandle(platform::StandardHandle which) override {
-    return which == platform::STD_INPUT_HANDLE ? 0 : 1;
+    return which == platform::StandardHandle::kInput ? 0 : 1;
   }
   bool ReadFile(platform::Handle, std::span<unsigned char> into,
                 std::uint32_t& delivered) override {
@@ -66,13 +66,14 @@ class PreparedSystem final : public platform::SystemServices {
     output_.append(bytes);
     return true;
   }
-  platform::FileType GetFileType(platform::Handle) override { return platform::FILE_TYPE_PIPE; }
-  bool IsTerminal(platform::Handle) override { return false; }
+  platform::FileType GetFileType(platform::Handle) override { return platform::FileType::kPipe; }
+  bool EnterGivesLineFeed(platform::Handle) override { return false; }
   void CloseHandle(platform::Handle) override {}
   std::int32_t GetLastError() override { return ENOSPC; }
   std::size_t GetModuleFileNameA(std::span<char> into) override {
     return std::string_view("/bin/combperm").copy(into.data(), into.size());
   }
+  char PathSeparator() const override { return '/'; }
   const void* VirtualQuery(const void*) override { return nullptr; }
   [[noreturn]] void ExitProcess(int status) override { throw ScriptedExit{status}; }
 

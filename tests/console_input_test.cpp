@@ -132,7 +132,7 @@ const LineCase kLines[] = {
     {"a refill failing inside the number", {{"12"}, {"", EIO}}, {{12, EIO}}},
     {"a malformed number after a failed refill", {{"1x"}, {"", EIO}}, {{0, kMalformed}}},
     {"a broken pipe is the end of input",
-     {{"5\r\n"}, {"", platform::ERROR_BROKEN_PIPE}, {"7\r\n"}},
+     {{"5\r\n"}, {"", platform::kErrorBrokenPipe}, {"7\r\n"}},
      {{5, 0}, {0, 0}, {0, 0}}},
 };
 

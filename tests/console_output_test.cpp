@@ -50,7 +50,7 @@ TEST(Output, ToAPipeWritesWholeBlocksAndTheRestAtTheEnd) {
 
 TEST(Output, ToADiskFileBehavesAsToAPipe) {
   ScriptedSystem system;
-  system.output_type = platform::FILE_TYPE_DISK;
+  system.output_type = platform::FileType::kDisk;
   ConsoleStreams console(system);
   WriteThreeLines(console);
   console.CloseStreams();
@@ -59,7 +59,7 @@ TEST(Output, ToADiskFileBehavesAsToAPipe) {
 
 TEST(Output, ToACharacterDeviceWritesOutEveryStatement) {
   ScriptedSystem system;
-  system.output_type = platform::FILE_TYPE_CHAR;
+  system.output_type = platform::FileType::kChar;
   ConsoleStreams console(system);
   WriteThreeLines(console);
   console.WriteText("? ");
@@ -71,7 +71,7 @@ TEST(Output, ToACharacterDeviceWritesOutEveryStatement) {
 
 TEST(Output, AStatementThatFillsTheBlockMakesNoEmptyWrite) {
   ScriptedSystem system;
-  system.output_type = platform::FILE_TYPE_CHAR;
+  system.output_type = platform::FileType::kChar;
   ConsoleStreams console(system);
   console.WriteText(std::string(128, 'b'));
   console.EndStatement();
@@ -116,7 +116,7 @@ TEST(Output, AFailedBlockWriteLosesThatBlockAndTheRestOfItsText) {
 
 TEST(Output, AFailureFromThenOnIsReportedByEveryStatement) {
   ScriptedSystem system;
-  system.output_type = platform::FILE_TYPE_CHAR;
+  system.output_type = platform::FileType::kChar;
   system.write_fault_after = 1;
   system.write_fault_persists = true;
   system.write_error = EPIPE;
@@ -145,7 +145,7 @@ TEST(Output, WithoutStandardOutputATextLeaves105AndTheStatement103) {
 
 TEST(Output, AnUnknownDeviceTypeFailsTheOpenAndClosesTheHandle) {
   ScriptedSystem system;
-  system.output_type = platform::FILE_TYPE_UNKNOWN;
+  system.output_type = platform::FileType::kUnknown;
   ConsoleStreams console(system);
   console.WriteText("lost");
   console.EndLine();

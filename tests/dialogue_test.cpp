@@ -64,7 +64,7 @@ TEST(Dialogue, WritesItsTranscriptAndEndsWithItsStatus) {
 
 TEST(Dialogue, OnACharacterDeviceShowsEveryStatementAsItEnds) {
   ScriptedSystem system;
-  system.output_type = platform::FILE_TYPE_CHAR;
+  system.output_type = platform::FileType::kChar;
   system.deliveries = {{"5\r\n"}, {"2\r\n"}, {"0\r\n"}, {"0\r\n"}};
   EXPECT_EQ(RunToExit(system), 0);
   std::vector<std::string> writes;
@@ -78,7 +78,7 @@ TEST(Dialogue, OnACharacterDeviceShowsEveryStatementAsItEnds) {
 
 TEST(Dialogue, WaitsForEachReplyOnlyAfterShowingItsPrompt) {
   ScriptedSystem system;
-  system.output_type = platform::FILE_TYPE_CHAR;
+  system.output_type = platform::FileType::kChar;
   system.deliveries = {{"5\r\n"}};
   system.read_error_after_script = EIO;
   EXPECT_EQ(RunToExit(system), 1);
@@ -93,7 +93,7 @@ const std::vector<ScriptedSystem::Delivery> kThreePasses = {{"5\r\n"}, {"2\r\n"}
 
 ScriptedSystem ThreePassesToAConsole() {
   ScriptedSystem system;
-  system.output_type = platform::FILE_TYPE_CHAR;
+  system.output_type = platform::FileType::kChar;
   system.deliveries = kThreePasses;
   return system;
 }

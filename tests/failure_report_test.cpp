@@ -65,13 +65,27 @@ TEST_F(FailureReport, AddsTheFullStopOnlyWhereTheMessageLacksOne) {
 }
 
 TEST_F(FailureReport, TakesTheModuleNameWithoutItsDirectory) {
-  const std::pair<const char*, const char*> kPaths[] = {{"/usr/local/bin/combperm", "combperm"},
-                                                        {"combperm", "combperm"},
-                                                        {"", ""},
-                                                        {"/a\\b/c\\d", "c\\d"}};
-  for (const auto& [path, name] : kPaths) {
+  struct PathCase {
+    const char* path;
+    char separator;
+    const char* name;
+  };
+  // 表 is 95 5C in code page 932: its second byte is no separator.
+  const PathCase kPaths[] = {
+      {"/usr/local/bin/combperm", '/', "combperm"},
+      {"combperm", '/', "combperm"},
+      {"", '/', ""},
+      {"/a\\b/c\\d", '/', "c\\d"},
+      {"C:\\Program Files\\combperm.exe", '\\', "combperm.exe"},
+      {"C:\\\x95\x5C\\combperm.exe", '\\', "combperm.exe"},
+      {"C:\\tmp\\\x95\x5C.exe", '\\', "\x95\x5C.exe"},
+      {"C:\\tmp\\\x95\x5C", '\\', "\x95\x5C"},
+      {"C:\\tmp\\dir\\", '\\', ""},
+  };
+  for (const auto& [path, separator, name] : kPaths) {
     system_.write_calls.clear();
     system_.module_path = path;
+    system_.path_separator = separator;
     ReportAfter("", new EIntOverflow());
     EXPECT_TRUE(SameBytes(Report("EIntOverflow", name, "00AB12CD", texts::kIntegerOverflow),
                           system_.Written()))
@@ -100,7 +114,7 @@ TEST_F(FailureReport, OnAPipeFollowsThePendingOutputInBlocks) {
 }
 
 TEST_F(FailureReport, OnACharacterDeviceIsAStatementOfItsOwn) {
-  system_.output_type = platform::FILE_TYPE_CHAR;
+  system_.output_type = platform::FileType::kChar;
   ConsoleStreams console(system_);
   console.WriteText("prompt ? ");
   console.EndStatement();

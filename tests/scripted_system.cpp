@@ -25,12 +25,12 @@ std::string ScriptedSystem::Written() const {
 }
 
 platform::Handle ScriptedSystem::GetStdHandle(platform::StandardHandle which) {
-  const bool available = which == platform::STD_INPUT_HANDLE ? input_available : output_available;
+  const bool available = which == platform::StandardHandle::kInput ? input_available : output_available;
   if (!available) {
     last_error_ = EBADF;
-    return platform::INVALID_HANDLE_VALUE;
+    return platform::kInvalidHandle;
   }
-  return which == platform::STD_INPUT_HANDLE ? kInputHandle : kOutputHandle;
+  return which == platform::StandardHandle::kInput ? kInputHandle : kOutputHandle;
 }
 
 bool ScriptedSystem::ReadFile(platform::Handle handle, std::span<unsigned char> into,
@@ -76,7 +76,7 @@ bool ScriptedSystem::WriteFile(platform::Handle handle, std::string_view bytes) 
 }
 
 platform::FileType ScriptedSystem::GetFileType(platform::Handle handle) {
-  return handle == kOutputHandle ? output_type : platform::FILE_TYPE_CHAR;
+  return handle == kOutputHandle ? output_type : platform::FileType::kChar;
 }
 
 std::size_t ScriptedSystem::GetModuleFileNameA(std::span<char> into) {
@@ -89,7 +89,7 @@ const void* ScriptedSystem::VirtualQuery(const void* address) {
       reinterpret_cast<std::uintptr_t>(address) - image_offset);
 }
 
-bool ScriptedSystem::IsTerminal(platform::Handle handle) {
+bool ScriptedSystem::EnterGivesLineFeed(platform::Handle handle) {
   return handle == kInputHandle && input_is_terminal;
 }
 

@@ -33,7 +33,7 @@ class ScriptedSystem final : public platform::SystemServices {
 
   // Output: the device type, and a write that fails after write_fault_after good calls, once
   // or from then on.
-  platform::FileType output_type = platform::FILE_TYPE_PIPE;
+  platform::FileType output_type = platform::FileType::kPipe;
   bool output_available = true;
   int write_fault_after = -1;
   bool write_fault_persists = false;
@@ -41,6 +41,7 @@ class ScriptedSystem final : public platform::SystemServices {
 
   // The program's path, and where its image starts: image_offset bytes before any address.
   std::string module_path = "/usr/local/bin/combperm";
+  char path_separator = '/';
   std::uintptr_t image_offset = 0x00AB12CD;
 
   // What the program did.
@@ -59,10 +60,11 @@ class ScriptedSystem final : public platform::SystemServices {
                 std::uint32_t& delivered) override;
   bool WriteFile(platform::Handle handle, std::string_view bytes) override;
   platform::FileType GetFileType(platform::Handle handle) override;
-  bool IsTerminal(platform::Handle handle) override;
+  bool EnterGivesLineFeed(platform::Handle handle) override;
   void CloseHandle(platform::Handle handle) override;
   std::int32_t GetLastError() override { return last_error_; }
   std::size_t GetModuleFileNameA(std::span<char> into) override;
+  char PathSeparator() const override { return path_separator; }
   const void* VirtualQuery(const void* address) override;
   [[noreturn]] void ExitProcess(int status) override;
 

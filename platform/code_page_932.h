@@ -1,0 +1,35 @@
+// Where the characters of code page 932 text begin and end: a lead byte and the byte after it
+// are one character, and that second byte may look like ASCII ("\" in 表, 95 5C).
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace platform {
+
+constexpr bool IsCp932LeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// The length of the text without a lead byte that ends it and waits for its second byte.
+constexpr std::size_t WholeCharactersLength(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t length = IsCp932LeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
+    if (at + length > text.size()) break;
+    at += length;
+  }
+  return at;
+}
+
+// What follows the last separator that is a character of its own, not a second byte.
+constexpr std::string_view AfterLastSeparator(std::string_view path, char separator) {
+  std::size_t start = 0;
+  for (std::size_t at = 0; at < path.size();) {
+    if (path[at] == separator) start = at + 1;
+    at += IsCp932LeadByte(static_cast<unsigned char>(path[at])) ? 2 : 1;
+  }
+  return path.substr(start < path.size() ? start : path.size());
+}
+
+}  // namespace platform
