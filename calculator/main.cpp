@@ -1,8 +1,5 @@
 // combperm: an interactive calculator for the number of combinations nCk and permutations nPk.
 #include "calculator/calculator_program.h"
-#include "platform/posix_services.h"
+#include "platform/system_services.h"
 
-int main() {
-  platform::PosixServices system;
-  RunCalculator(system);
-}
+int main() { RunCalculator(platform::RealSystem()); }

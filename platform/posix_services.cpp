@@ -91,4 +91,9 @@ const void* PosixServices::VirtualQuery(const void* address) {
 
 void PosixServices::ExitProcess(int status) { _exit(status); }
 
+SystemServices& RealSystem() {
+  static PosixServices system;
+  return system;
+}
+
 }  // namespace platform

@@ -55,4 +55,7 @@ class SystemServices {
   [[noreturn]] virtual void ExitProcess(int status) = 0;
 };
 
+// The real system this program was built for, made at its first use.
+SystemServices& RealSystem();
+
 }  // namespace platform

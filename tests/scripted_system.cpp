@@ -25,7 +25,8 @@ std::string ScriptedSystem::Written() const {
 }
 
 platform::Handle ScriptedSystem::GetStdHandle(platform::StandardHandle which) {
-  const bool available = which == platform::StandardHandle::kInput ? input_available : output_available;
+  const bool available =
+      which == platform::StandardHandle::kInput ? input_available : output_available;
   if (!available) {
     last_error_ = EBADF;
     return platform::kInvalidHandle;

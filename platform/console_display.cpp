@@ -1,0 +1,75 @@
+// Shows the program's code page 932 text on a Windows console, whatever its own code page.
+#include "platform/console_display.h"
+
+#include <windows.h>
+
+#include <array>
+
+#include "platform/code_page_932.h"
+
+namespace platform {
+
+namespace {
+
+constexpr UINT kCodePage932 = 932;
+constexpr std::size_t kPieceMost = 256;
+
+HANDLE AsHandle(Handle handle) { return reinterpret_cast<HANDLE>(handle); }  // NOLINT
+
+bool WriteAllCharacters(HANDLE console, const wchar_t* characters, DWORD count,
+                        std::int32_t& error) {
+  while (count > 0) {
+    DWORD written = 0;
+    if (!WriteConsoleW(console, characters, count, &written, nullptr)) {
+      error = static_cast<std::int32_t>(::GetLastError());
+      return false;
+    }
+    if (written == 0) {
+      error = ERROR_WRITE_FAULT;
+      return false;
+    }
+    characters += written;
+    count -= written;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ConsoleDisplay::AttachIfConsole(Handle handle) {
+  DWORD mode = 0;
+  if (console_ == kInvalidHandle && GetConsoleMode(AsHandle(handle), &mode)) console_ = handle;
+}
+
+bool ConsoleDisplay::Show(std::string_view bytes, std::int32_t& error) {
+  while (!bytes.empty()) {
+    std::array<char, kPieceMost> piece;
+    std::size_t piece_length = 0;
+    if (holding_) piece[piece_length++] = held_lead_byte_;
+    holding_ = false;
+    const std::size_t taken = bytes.copy(piece.data() + piece_length, piece.size() - piece_length);
+    bytes.remove_prefix(taken);
+    piece_length += taken;
+
+    const std::size_t whole = WholeCharactersLength({piece.data(), piece_length});
+    if (whole < piece_length) {
+      held_lead_byte_ = piece[whole];
+      holding_ = true;
+    }
+    if (whole == 0) continue;
+    // A byte of code page 932 is at most one UTF-16 unit.
+    std::array<wchar_t, kPieceMost> shown;
+    const int count = MultiByteToWideChar(kCodePage932, 0, piece.data(), static_cast<int>(whole),
+                                          shown.data(), static_cast<int>(shown.size()));
+    if (count == 0) {
+      error = static_cast<std::int32_t>(::GetLastError());
+      return false;
+    }
+    if (!WriteAllCharacters(AsHandle(console_), shown.data(), static_cast<DWORD>(count), error)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The Windows program at a console under Wine: a terminal in tmux, typed at with send-keys and
+# read from its screen, since Wine's console wraps every write in escape sequences.
+# Usage: console_test.sh WINE_RUN PROGRAM LANGUAGE
+set -uo pipefail
+wine_run=$1 program=$2 language=$3
+socket=combperm-console-$$
+failures=0
+
+tmux_() { tmux -L "$socket" "$@"; }
+trap 'tmux_ kill-server 2>/dev/null' EXIT
+
+# Waits up to 30 s for the screen to hold the text, which ends in no blank: the screen as
+# captured has none at the end of a line. Fails showing the screen.
+expect_screen() {
+  local text=$1 what=$2
+  for _ in $(seq 300); do
+    tmux_ capture-pane -p | grep -qF -- "$text" && return 0
+    sleep 0.1
+  done
+  echo "FAILED: $what: the screen never showed: $text"
+  echo "--- screen ---"
+  tmux_ capture-pane -p
+  echo "--------------"
+  failures=$((failures + 1))
+  return 1
+}
+
+# Starts the program at a fresh console; "stty susp undef" lets Ctrl+Z through to it.
+start() {
+  tmux_ kill-server 2>/dev/null
+  tmux_ -u new-session -d -x 120 -y 40 \
+    "export LANG=$language LC_ALL=$language; stty susp undef; '$wine_run' '$program'; echo \"status \$?\"; sleep 600"
+}
+
+start
+expect_screen '順列 nＰk と組み合わせ nＣk' 'the title' &&
+  expect_screen '全体の個数 (0 を入れると終了) [ｎ] ?' 'the n prompt'
+tmux_ send-keys 5 Enter
+expect_screen '取り出す個数 [ｋ] ?' 'Enter brings the k prompt'
+tmux_ send-keys 2 Enter
+expect_screen '5 C 2 = 10' 'nCk' && expect_screen '5 P 2 = 20' 'nPk'
+# Ctrl+Z and Enter end the input: n and k are 0, and the pass is the last.
+tmux_ send-keys C-z Enter
+expect_screen '0 P 0 = 1' 'Ctrl+Z ends the input' && expect_screen 'status 0' 'status 0'
+
+start
+expect_screen '[ｎ] ?' 'the n prompt'
+tmux_ send-keys 30 Enter
+expect_screen '[ｋ] ?' 'the k prompt'
+tmux_ send-keys 15 Enter
+expect_screen 'EIntOverflowがモジュール combperm.exe の ' 'the report names the program' &&
+  expect_screen '整数のオーバーフロー.' 'the report says what went wrong' &&
+  expect_screen 'status 1' 'status 1'
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failed ($language)"
+  exit 1
+fi
+echo "the console under $language shows everything"

@@ -1,0 +1,226 @@
+// The Windows program, with its standard handles on Windows files, pipes and devices.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "tests/byte_comparison.h"
+#include "tests/transcript.h"
+#include "tests/windows/windows_process.h"
+
+namespace {
+
+using transcript::CountLines;
+using transcript::Prompts;
+using transcript::Report;
+using transcript::Title;
+
+constexpr char kModuleName[] = "combperm.exe";
+
+const std::string kFirstPrompt = Title() + "\r\n" + std::string(texts::kTotalCountPrompt);
+const std::string kInvalidNumber(texts::kInvalidNumber);
+const std::string kIntegerOverflow(texts::kIntegerOverflow);
+
+WindowsResult RunChecked(const WindowsSetup& setup) {
+  WindowsResult result = RunWindowsProgram(setup);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_TRUE(SameBytes("", result.errors)) << "standard error is never written";
+  return result;
+}
+
+// The location shown by the report that follows the given output, or "" if there is none.
+std::string LocationAfter(const std::string& output, const std::string& before,
+                          std::string_view class_name, std::string_view module_name) {
+  const std::string lead = before + std::string(class_name) +
+                           std::string(texts::kReportAfterClassName) + std::string(module_name) +
+                           std::string(texts::kReportAfterModuleName);
+  if (output.compare(0, lead.size(), lead) != 0 || output.size() < lead.size() + 8) return "";
+  return output.substr(lead.size(), 8);
+}
+
+std::string ManyPasses(int count, std::string* expected) {
+  std::string input;
+  *expected = Title();
+  for (int pass = 0; pass < count; ++pass) {
+    const int n = pass % 30 + 1;
+    input += std::to_string(n) + "\r\n2\r\n";
+    *expected += Prompts() + CountLines(n, 2, n * (n - 1) / 2, n * (n - 1));
+  }
+  *expected += Prompts() + CountLines(0, 0, 1, 1);
+  return input + "0\r\n0\r\n";
+}
+
+class WindowsEndToEnd : public ::testing::TestWithParam<WindowsInput> {};
+
+TEST_P(WindowsEndToEnd, GivesTheTranscriptByteForByte) {
+  std::string many_output;
+  const std::string many = ManyPasses(2000, &many_output);
+  const std::string kFiveAndTwoThenEnd =
+      Title() + Prompts() + CountLines(5, 2, 10, 20) + Prompts() + CountLines(0, 0, 1, 1);
+  const struct {
+    const char* name;
+    std::string input;
+    std::string output;
+  } kCases[] = {
+      {"two passes", "5\r\n2\r\n0\r\n0\r\n", kFiveAndTwoThenEnd},
+      {"no reply at all", "", Title() + Prompts() + CountLines(0, 0, 1, 1)},
+      {"hexadecimal", "$1F\r\n0x2\r\n0\r\n0\r\n",
+       Title() + Prompts() + CountLines(31, 2, 465, 930) + Prompts() + CountLines(0, 0, 1, 1)},
+      {"negative", "-5\r\n3\r\n0\r\n0\r\n",
+       Title() + Prompts() + CountLines(-5, 3, -35, -210) + Prompts() + CountLines(0, 0, 1, 1)},
+      {"byte 26 ends the input",
+       "5\r\n\x1a"
+       "2\r\n",
+       Title() + Prompts() + CountLines(5, 0, 1, 1) + Prompts() + CountLines(0, 0, 1, 1)},
+      {"a lone CR ends a line", "5\r2\r0\r0\r", kFiveAndTwoThenEnd},
+      {"a lone LF does not", "5\n2\n0\n0\n",
+       Title() + Prompts() + CountLines(5, 0, 1, 1) + Prompts() + CountLines(0, 0, 1, 1)},
+      {"2,000 passes", many, many_output},
+  };
+  for (const auto& each : kCases) {
+    WindowsSetup setup;
+    setup.input = each.input;
+    setup.input_kind = GetParam();
+    for (const WindowsOutput output : {WindowsOutput::kFile, WindowsOutput::kPipe}) {
+      setup.output_kind = output;
+      const WindowsResult result = RunChecked(setup);
+      EXPECT_TRUE(SameBytes(each.output, result.output)) << each.name;
+      EXPECT_EQ(result.exit_code, 0U) << each.name;
+    }
+  }
+}
+
+struct ReportCase {
+  const char* name;
+  std::string input;
+  std::string before;  // what the program writes before the report
+  std::string_view class_name;
+  std::string message;
+};
+
+const ReportCase kReports[] = {
+    {"malformed n", "abc\r\n2\r\n", kFirstPrompt, "EInOutError", kInvalidNumber},
+    {"malformed k", "5\r\n1.5\r\n", Title() + Prompts(), "EInOutError", kInvalidNumber},
+    {"nCk add", "2147483647\r\n1\r\n", Title() + Prompts(), "EIntOverflow", kIntegerOverflow},
+    {"nCk subtract", "-2147483648\r\n2\r\n", Title() + Prompts(), "EIntOverflow", kIntegerOverflow},
+    {"nCk multiply", "30\r\n15\r\n", Title() + Prompts(), "EIntOverflow", kIntegerOverflow},
+    {"nPk multiply", "13\r\n13\r\n", Title() + Prompts() + "13 C 13 = 1\r\n", "EIntOverflow",
+     kIntegerOverflow},
+};
+
+// Runs every case, checks its whole output and gives the location each report shows.
+std::map<std::string, std::string> RunAllReports(WindowsInput input_kind) {
+  std::map<std::string, std::string> locations;
+  for (const ReportCase& report : kReports) {
+    WindowsSetup setup;
+    setup.input = report.input;
+    setup.input_kind = input_kind;
+    for (const WindowsOutput output : {WindowsOutput::kFile, WindowsOutput::kPipe}) {
+      setup.output_kind = output;
+      const WindowsResult result = RunChecked(setup);
+      EXPECT_EQ(result.exit_code, 1U) << report.name;
+      const std::string location =
+          LocationAfter(result.output, report.before, report.class_name, kModuleName);
+      EXPECT_NE(location, "") << report.name << ": no report after the output before it";
+      EXPECT_TRUE(SameBytes(
+          report.before + Report(report.class_name, kModuleName, location, report.message),
+          result.output))
+          << report.name;
+      locations[report.name] = location;
+    }
+  }
+  return locations;
+}
+
+TEST_P(WindowsEndToEnd, ReportsShowWhichCheckFiredAndTheSameOnEveryRun) {
+  const auto locations = RunAllReports(GetParam());
+  EXPECT_NE(locations.at("malformed n"), locations.at("malformed k"));
+  EXPECT_NE(locations.at("nCk add"), locations.at("nCk subtract"));
+  EXPECT_NE(locations.at("nCk add"), locations.at("nCk multiply"));
+  EXPECT_NE(locations.at("nCk subtract"), locations.at("nCk multiply"));
+  EXPECT_NE(locations.at("nCk multiply"), locations.at("nPk multiply"));
+  EXPECT_EQ(locations, RunAllReports(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(FileAndPipe, WindowsEndToEnd,
+                         ::testing::Values(WindowsInput::kFile, WindowsInput::kPipe),
+                         [](const auto& info) {
+                           return info.param == WindowsInput::kFile ? "FromAFile" : "FromAPipe";
+                         });
+
+TEST(WindowsHandles, NoStandardInputIsReported) {
+  WindowsSetup setup;
+  setup.input_kind = WindowsInput::kNone;
+  const WindowsResult result = RunChecked(setup);
+  const std::string location =
+      LocationAfter(result.output, kFirstPrompt, "EInOutError", kModuleName);
+  EXPECT_TRUE(SameBytes(
+      kFirstPrompt + Report("EInOutError", kModuleName, location, transcript::IoErrorMessage(104)),
+      result.output));
+  EXPECT_EQ(result.exit_code, 1U);
+}
+
+TEST(WindowsHandles, NoStandardOutputEndsWithStatus1) {
+  WindowsSetup setup;
+  setup.input = "5\r\n2\r\n0\r\n0\r\n";
+  setup.output_kind = WindowsOutput::kNone;
+  EXPECT_EQ(RunChecked(setup).exit_code, 1U);
+}
+
+TEST(WindowsHandles, TheNulDeviceTakesEverything) {
+  WindowsSetup setup;
+  setup.input = "5\r\n2\r\n0\r\n0\r\n";
+  setup.output_kind = WindowsOutput::kNul;
+  EXPECT_EQ(RunChecked(setup).exit_code, 0U);
+}
+
+TEST(WindowsHandles, AReaderThatLeavesEndsItWithStatus1AndNothingLostBefore) {
+  std::string many_output;
+  const std::string many = ManyPasses(2000, &many_output);
+  for (const std::size_t kept : {std::size_t{0}, std::size_t{128}, std::size_t{4096}}) {
+    WindowsSetup setup;
+    setup.input = many;
+    setup.output_kind = WindowsOutput::kPipeReaderLeaves;
+    setup.bytes_read_before_leaving = kept;
+    const WindowsResult result = RunChecked(setup);
+    EXPECT_EQ(result.exit_code, 1U) << kept;
+    EXPECT_TRUE(SameBytes(many_output.substr(0, kept), result.output)) << kept;
+  }
+}
+
+TEST(WindowsHandles, AReaderThatTakesTheWholeShortSessionSeesStatus0) {
+  WindowsSetup setup;
+  setup.input = "0\r\n0\r\n";
+  setup.output_kind = WindowsOutput::kPipeReaderLeaves;
+  setup.bytes_read_before_leaving = 128;
+  const WindowsResult result = RunChecked(setup);
+  EXPECT_EQ(result.exit_code, 0U);
+  EXPECT_TRUE(SameBytes(Title() + Prompts() + CountLines(0, 0, 1, 1), result.output));
+}
+
+TEST(WindowsModuleName, IsWhatFollowsTheLastBackslashThatIsACharacter) {
+  // 表 is 95 5C in code page 932: neither its folder nor its file takes that 5C for a "\".
+  const WindowsScratchFolder scratch;
+  CreateDirectoryW(scratch.PathOf(L"\u8868").c_str(), nullptr);
+  const std::pair<std::wstring, std::string> kPrograms[] = {
+      {scratch.PathOf(L"\u8868\\combperm.exe"), "combperm.exe"},
+      {scratch.PathOf(L"\u8868.exe"), "\x95\x5C.exe"},
+      {scratch.PathOf(L"\u8868\\\u8868"), "\x95\x5C"},
+  };
+  for (const auto& [program, name] : kPrograms) {
+    ASSERT_TRUE(CopyFileW(WindowsProgramPath().c_str(), program.c_str(), FALSE));
+    WindowsSetup setup;
+    setup.input = "abc\r\n";
+    setup.program = program;
+    const WindowsResult result = RunChecked(setup);
+    const std::string location = LocationAfter(result.output, kFirstPrompt, "EInOutError", name);
+    EXPECT_NE(location, "") << name;
+    EXPECT_TRUE(SameBytes(kFirstPrompt + Report("EInOutError", name, location, kInvalidNumber),
+                          result.output))
+        << "code page " << GetACP();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// Runs the Windows program with its standard handles on Windows files, pipes and devices, or
+// on none at all, as a Windows parent gives them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+enum class WindowsInput { kFile, kPipe, kNone };
+enum class WindowsOutput { kFile, kPipe, kNul, kNone, kPipeReaderLeaves };
+
+struct WindowsSetup {
+  std::string input;  // the bytes of the input file, or what goes into the pipe
+  WindowsInput input_kind = WindowsInput::kFile;
+  WindowsOutput output_kind = WindowsOutput::kFile;
+  std::size_t bytes_read_before_leaving = 0;  // for kPipeReaderLeaves
+  std::wstring program;                       // combperm.exe beside this test when empty
+};
+
+struct WindowsResult {
+  std::string output;  // what reached the file or pipe
+  std::string errors;  // what reached standard error
+  std::uint32_t exit_code = 0;
+  bool timed_out = false;
+};
+
+WindowsResult RunWindowsProgram(const WindowsSetup& setup);
+
+// The path of the combperm.exe under test.
+const std::wstring& WindowsProgramPath();
+
+// A new, empty folder for one test's files, removed with everything in it at the end.
+class WindowsScratchFolder {
+ public:
+  WindowsScratchFolder();
+  WindowsScratchFolder(const WindowsScratchFolder&) = delete;
+  WindowsScratchFolder& operator=(const WindowsScratchFolder&) = delete;
+  ~WindowsScratchFolder();
+
+  std::wstring PathOf(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+ private:
+  std::wstring path_;
+};
