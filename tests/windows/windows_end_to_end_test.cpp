@@ -5,6 +5,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/byte_comparison.h"
 #include "tests/transcript.h"
@@ -204,12 +206,14 @@ TEST(WindowsModuleName, IsWhatFollowsTheLastBackslashThatIsACharacter) {
   // 表 is 95 5C in code page 932: neither its folder nor its file takes that 5C for a "\".
   const WindowsScratchFolder scratch;
   CreateDirectoryW(scratch.PathOf(L"\u8868").c_str(), nullptr);
-  const std::pair<std::wstring, std::string> kPrograms[] = {
+  std::vector<std::pair<std::wstring, std::string>> programs = {
       {scratch.PathOf(L"\u8868\\combperm.exe"), "combperm.exe"},
       {scratch.PathOf(L"\u8868.exe"), "\x95\x5C.exe"},
       {scratch.PathOf(L"\u8868\\\u8868"), "\x95\x5C"},
   };
-  for (const auto& [program, name] : kPrograms) {
+  // Where the ANSI code page is not 932 the name is still given in 932, and é has no form there.
+  if (GetACP() != 932) programs.push_back({scratch.PathOf(L"\u00E9\u8868.exe"), "?\x95\x5C.exe"});
+  for (const auto& [program, name] : programs) {
     ASSERT_TRUE(CopyFileW(WindowsProgramPath().c_str(), program.c_str(), FALSE));
     WindowsSetup setup;
     setup.input = "abc\r\n";
