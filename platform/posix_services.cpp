@@ -21,7 +21,10 @@ int Descriptor(Handle handle) { return static_cast<int>(handle); }
 
 }  // namespace
 
-PosixServices::PosixServices() { std::signal(SIGPIPE, SIG_IGN); }
+PosixServices::PosixServices() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 Handle PosixServices::GetStdHandle(StandardHandle which) {
   const int handle = which == StandardHandle::kInput ? STDIN_FILENO : STDOUT_FILENO;

@@ -8,7 +8,8 @@ namespace platform {
 
 class PosixServices final : public SystemServices {
  public:
-  // Ignores SIGPIPE, so that writing into a closed pipe is a failed write like any other.
+  // Ignores SIGPIPE and SIGXFSZ, so that writing into a closed pipe or past the file-size
+  // limit is a failed write like any other.
   PosixServices();
 
   Handle GetStdHandle(StandardHandle which) override;

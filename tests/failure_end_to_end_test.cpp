@@ -197,4 +197,29 @@ TEST(OutputFaults, EndWithoutASignalOrAWordOnStandardError) {
   }
 }
 
+TEST(OutputFaults, AFileSizeLimitIsAFailedWriteNotADeathBySignal) {
+  std::string many_passes_output = Title();
+  for (int pass = 0; pass < 2000; ++pass)
+    many_passes_output += Prompts() + CountLines(5, 2, 10, 20);
+  const struct {
+    const char* name;
+    long limit;
+    std::string input;
+  } kLimits[] = {
+      {"no byte, one pass", 0, "0\r\n0\r\n"},
+      {"no byte, many passes", 0, ManyPasses()},
+      {"200 bytes, many passes", 200, ManyPasses()},
+  };
+  for (const auto& limit : kLimits) {
+    ProcessSetup setup;
+    setup.input = limit.input;
+    setup.file_size_limit = limit.limit;
+    const ProcessResult result = RunChecked(setup);
+    EXPECT_EQ(result.exit_status, 1) << limit.name;
+    EXPECT_TRUE(SameBytes(many_passes_output.substr(0, static_cast<std::size_t>(limit.limit)),
+                          result.output))
+        << limit.name << ": what fits is kept";
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -200,8 +201,16 @@ ProcessResult RunProgram(const ProcessSetup& setup) {
   environment.push_back(nullptr);
   char** const chosen_environment = setup.environment.empty() ? environ : environment.data();
   pid_t child = 0;
+  // The child inherits the limit; this process writes nothing while it holds.
+  rlimit file_size{};
+  getrlimit(RLIMIT_FSIZE, &file_size);
+  if (setup.file_size_limit >= 0) {
+    const rlimit lowered = {static_cast<rlim_t>(setup.file_size_limit), file_size.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
   const int spawned =
       posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, chosen_environment);
+  setrlimit(RLIMIT_FSIZE, &file_size);
   posix_spawn_file_actions_destroy(&actions);
   for (const int descriptor : {input, output, error_writer}) {
     if (descriptor >= 0) close(descriptor);

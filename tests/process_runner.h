@@ -22,6 +22,7 @@ struct ProcessSetup {
   std::size_t bytes_read_before_closing = 0;  // for kPipeClosedEarly
   std::string program;                        // the combperm under test when empty
   std::vector<std::string> environment;       // this one's when empty
+  long file_size_limit = -1;                  // RLIMIT_FSIZE in bytes, when not -1
 };
 
 struct ProcessResult {
