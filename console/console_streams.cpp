@@ -43,7 +43,7 @@ std::int32_t ConsoleStreams::ReadInteger() {
   }
   const auto value = ConvertNumberText({text.data(), length});
   if (!value) {
-    pending_code_ = kInvalidNumericFormat;
+    LeaveCode(kInvalidNumericFormat);
     return 0;
   }
   return *value;
@@ -62,7 +62,7 @@ void ConsoleStreams::DiscardLine() {
 
 void ConsoleStreams::WriteText(std::string_view bytes) {
   if (output_.mode != Mode::kOutput && !OpenOutput()) {
-    pending_code_ = kFileNotOpenForOutput;
+    LeaveCode(kFileNotOpenForOutput);
     return;
   }
   while (!bytes.empty()) {
@@ -84,7 +84,7 @@ void ConsoleStreams::EndLine() {
 
 void ConsoleStreams::EndStatement() {
   if (output_.mode != Mode::kOutput) {
-    pending_code_ = kFileNotOpen;
+    LeaveCode(kFileNotOpen);
     return;
   }
   if (output_.flush_each_statement) WriteOutPending();
@@ -94,7 +94,7 @@ void ConsoleStreams::IoCheck() {
   if (pending_code_ == 0) return;
   const std::int32_t code = pending_code_;
   pending_code_ = 0;
-  RaiseInOutError(code, __builtin_return_address(0));
+  RaiseInOutError(code, pending_origin_, __builtin_return_address(0));
 }
 
 void ConsoleStreams::CloseStreams() {
@@ -120,7 +120,7 @@ bool ConsoleStreams::RefillInput() {
   if (!system_.ReadFile(input_.handle, input_.buffer, delivered)) {
     const std::int32_t error = system_.GetLastError();
     if (error != platform::kErrorBrokenPipe) {
-      pending_code_ = error;
+      LeaveSystemError(error);
       return false;
     }
     delivered = 0;
@@ -136,7 +136,7 @@ bool ConsoleStreams::RefillInput() {
 bool ConsoleStreams::OpenInput() {
   const platform::Handle handle = system_.GetStdHandle(platform::StandardHandle::kInput);
   if (handle == platform::kInvalidHandle) {
-    pending_code_ = kFileNotOpenForInput;
+    LeaveCode(kFileNotOpenForInput);
     return false;
   }
   input_.mode = Mode::kInput;
@@ -152,13 +152,13 @@ bool ConsoleStreams::OpenOutput() {
   output_.open_attempted = true;
   const platform::Handle handle = system_.GetStdHandle(platform::StandardHandle::kOutput);
   if (handle == platform::kInvalidHandle) {
-    pending_code_ = system_.GetLastError();
+    LeaveSystemError(system_.GetLastError());
     return false;
   }
   const platform::FileType type = system_.GetFileType(handle);
   if (type == platform::FileType::kUnknown) {
     system_.CloseHandle(handle);
-    pending_code_ = kFileNotOpenForOutput;
+    LeaveCode(kFileNotOpenForOutput);
     return false;
   }
   output_.mode = Mode::kOutput;
@@ -174,6 +174,6 @@ bool ConsoleStreams::WriteOutPending() {
   const std::string_view pending(output_.buffer.data(), output_.position);
   output_.position = 0;
   if (system_.WriteFile(output_.handle, pending)) return true;
-  pending_code_ = system_.GetLastError();
+  LeaveSystemError(system_.GetLastError());
   return false;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/check_site.h"
+#include "console/failure.h"
 #include "platform/system_services.h"
 
 class ConsoleStreams {
@@ -62,9 +63,17 @@ class ConsoleStreams {
   bool OpenInput();
   bool OpenOutput();
   bool WriteOutPending();
+  // A later code overwrites an earlier one.
+  void LeaveCode(std::int32_t code) { Leave(code, CodeOrigin::kProgram); }
+  void LeaveSystemError(std::int32_t error) { Leave(error, CodeOrigin::kSystem); }
+  void Leave(std::int32_t code, CodeOrigin origin) {
+    pending_code_ = code;
+    pending_origin_ = origin;
+  }
 
   platform::SystemServices& system_;
   std::int32_t pending_code_ = 0;
+  CodeOrigin pending_origin_ = CodeOrigin::kProgram;
   InputStream input_;
   OutputStream output_;
 };

@@ -5,6 +5,7 @@
 
 #include "console/decimal_text.h"
 #include "console/texts.h"
+#include "platform/system_services.h"
 
 namespace {
 
@@ -30,9 +31,10 @@ template <class Failure, class... Arguments>
 
 }  // namespace
 
-EInOutError::EInOutError(std::int32_t code) : Exception({}), code_(code) {
+EInOutError::EInOutError(std::int32_t code, CodeOrigin origin) : Exception({}), code_(code) {
+  const bool has_row = origin == CodeOrigin::kProgram || platform::ErrorNumberMatchesItsRow(code);
   for (const TErrorRec& row : kInOutErrorMessages) {
-    if (row.code == code) {
+    if (has_row && row.code == code) {
       Append(row.message);
       return;
     }
@@ -53,8 +55,8 @@ RaisedFailure::~RaisedFailure() {
   if (failure_ != &out_of_memory) delete failure_;
 }
 
-void RaiseInOutError(std::int32_t code, const void* location) {
-  Raise<EInOutError>(location, code);
+void RaiseInOutError(std::int32_t code, CodeOrigin origin, const void* location) {
+  Raise<EInOutError>(location, code, origin);
 }
 
 void RaiseIntOverflow() { Raise<EIntOverflow>(__builtin_return_address(0)); }

@@ -33,10 +33,14 @@ class Exception {
   std::size_t message_length_ = 0;
 };
 
+// Whether an I/O failure code is one of the program's own or a system error number.
+enum class CodeOrigin { kProgram, kSystem };
+
 class EInOutError final : public Exception {
  public:
-  // The message is the text for the code, or the code in decimal when it has none.
-  explicit EInOutError(std::int32_t code);
+  // The message is the text for the code, or the code in decimal when it has none; a system
+  // error number takes a text only where it means the same failure.
+  explicit EInOutError(std::int32_t code, CodeOrigin origin = CodeOrigin::kProgram);
   std::string_view ClassName() const override { return "EInOutError"; }
   std::int32_t Code() const { return code_; }
 
@@ -93,6 +97,6 @@ class RaisedFailure {
 
 // Each makes its failure object and throws it as a RaisedFailure. When there is no memory for
 // the object, the out-of-memory failure made at start-up is thrown in its place.
-[[noreturn]] void RaiseInOutError(std::int32_t code, const void* location);
+[[noreturn]] void RaiseInOutError(std::int32_t code, CodeOrigin origin, const void* location);
 // For a checked operation whose result does not fit: the location is the point it returns to.
 [[noreturn, gnu::noinline]] void RaiseIntOverflow();

@@ -27,6 +27,18 @@ inline constexpr std::int32_t kErrorBrokenPipe = 109;
 inline constexpr std::int32_t kErrorBrokenPipe = EPIPE;
 #endif
 
+// Whether a system error number means the failure that the I/O message table's row of the same
+// code names. The rows were written for Windows error numbers; on POSIX only ENOENT, 2, "file
+// not found", is the same failure, and EIO, 5, is no "access denied".
+constexpr bool ErrorNumberMatchesItsRow(std::int32_t error) {
+#ifdef _WIN32
+  static_cast<void>(error);
+  return true;
+#else
+  return error == ENOENT;
+#endif
+}
+
 class SystemServices {
  public:
   virtual ~SystemServices() = default;

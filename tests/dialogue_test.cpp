@@ -1,8 +1,12 @@
 // The dialogue in-process, on a scripted system: what it writes, in which calls, and its status.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calculator/calculator_program.h"
@@ -24,6 +28,14 @@ using transcript::CountLines;
 using transcript::Prompts;
 using transcript::Title;
 
+// The scripted system shows every failure at the same location.
+std::string ReportOf(std::string_view class_name, std::string_view message) {
+  return transcript::Report(class_name, "combperm", "00AB12CD", message);
+}
+
+const std::string kInvalidNumberReport = ReportOf("EInOutError", texts::kInvalidNumber);
+const std::string kOverflowReport = ReportOf("EIntOverflow", texts::kIntegerOverflow);
+
 struct DialogueCase {
   const char* name;
   std::string input;
@@ -42,10 +54,12 @@ const DialogueCase kDialogues[] = {
      Title() + Prompts() + CountLines(5, 2, 10, 20) + Prompts() + CountLines(0, 0, 1, 1), 0},
     {"negative n", "-5\r\n3\r\n0\r\n0\r\n",
      Title() + Prompts() + CountLines(-5, 3, -35, -210) + Prompts() + CountLines(0, 0, 1, 1), 0},
-    {"abc for n", "abc\r\n2\r\n", Title() + "\r\n" + std::string(texts::kTotalCountPrompt), 1},
-    {"abc for k", "5\r\nabc\r\n", Title() + Prompts(), 1},
-    {"overflow in nCk", "30\r\n15\r\n", Title() + Prompts(), 1},
-    {"overflow in nPk", "13\r\n13\r\n", Title() + Prompts() + "13 C 13 = 1\r\n", 1},
+    {"abc for n", "abc\r\n2\r\n",
+     Title() + "\r\n" + std::string(texts::kTotalCountPrompt) + kInvalidNumberReport, 1},
+    {"abc for k", "5\r\nabc\r\n", Title() + Prompts() + kInvalidNumberReport, 1},
+    {"overflow in nCk", "30\r\n15\r\n", Title() + Prompts() + kOverflowReport, 1},
+    {"overflow in nPk", "13\r\n13\r\n", Title() + Prompts() + "13 C 13 = 1\r\n" + kOverflowReport,
+     1},
 };
 
 TEST(Dialogue, WritesItsTranscriptAndEndsWithItsStatus) {
@@ -53,12 +67,7 @@ TEST(Dialogue, WritesItsTranscriptAndEndsWithItsStatus) {
     ScriptedSystem system;
     system.deliveries = {{dialogue.input}};
     EXPECT_EQ(RunToExit(system), dialogue.status) << dialogue.name;
-    const std::string written = system.Written();
-    EXPECT_TRUE(SameBytes(dialogue.output, written.substr(0, dialogue.output.size())))
-        << dialogue.name;
-    if (dialogue.status == 0) {
-      EXPECT_EQ(written.size(), dialogue.output.size()) << dialogue.name;
-    }
+    EXPECT_TRUE(SameBytes(dialogue.output, system.Written())) << dialogue.name;
   }
 }
 
@@ -90,50 +99,122 @@ TEST(Dialogue, WaitsForEachReplyOnlyAfterShowingItsPrompt) {
 // Three passes, a line a delivery; on a character device every statement is a write.
 const std::vector<ScriptedSystem::Delivery> kThreePasses = {{"5\r\n"}, {"2\r\n"}, {"7\r\n"},
                                                             {"3\r\n"}, {"0\r\n"}, {"0\r\n"}};
+// The statements of those passes, one write each, and what each writes.
+const std::vector<std::pair<std::string, std::string>> kThreePassStatements = [] {
+  std::vector<std::pair<std::string, std::string>> statements = {{"title", Title()}};
+  for (const auto& [n, k, c, p] : {std::array{5, 2, 10, 20}, {7, 3, 35, 210}, {0, 0, 1, 1}}) {
+    statements.insert(statements.end(),
+                      {{"empty line", "\r\n"},
+                       {"n prompt", std::string(texts::kTotalCountPrompt)},
+                       {"k prompt", std::string(texts::kTakenCountPrompt)},
+                       {"nCk line", transcript::CountLine(n, texts::kCombinationSign, k, c)},
+                       {"nPk line", transcript::CountLine(n, texts::kPermutationSign, k, p)}});
+  }
+  return statements;
+}();
 
-ScriptedSystem ThreePassesToAConsole() {
-  ScriptedSystem system;
-  system.output_type = platform::FileType::kChar;
-  system.deliveries = kThreePasses;
-  return system;
+// What the statements before the given one write.
+std::string WrittenBefore(std::size_t statement) {
+  std::string written;
+  for (std::size_t i = 0; i < statement; ++i) written += kThreePassStatements[i].second;
+  return written;
 }
+// Read j comes after its prompt, statement 2 + 5 * (j / 2) + j % 2.
+std::size_t StatementAfterRead(std::size_t read) { return 3 + 5 * (read / 2) + read % 2; }
 
-TEST(Dialogue, EndsWithAReportWhereverAReadFails) {
-  for (std::size_t fault = 0; fault < kThreePasses.size(); ++fault) {
-    for (const bool persists : {false, true}) {
-      ScriptedSystem system = ThreePassesToAConsole();
-      if (persists) {
-        system.deliveries.resize(fault);
-        system.read_error_after_script = EIO;
-      } else {
-        system.deliveries.insert(system.deliveries.begin() + static_cast<std::ptrdiff_t>(fault),
-                                 {"", EIO});
-      }
-      EXPECT_EQ(RunToExit(system), 1) << "read " << fault << (persists ? " on" : " once");
-      EXPECT_TRUE(system.Written().ends_with(std::string(texts::kAccessDenied) +
-                                             ".\r\n"))  // error 5 has a text of its own
-          << "read " << fault << (persists ? " on" : " once");
+class DialogueFaults : public ::testing::Test {
+ protected:
+  // A console, so that each statement is a write of its own; each check site shows a location
+  // of its own.
+  static ScriptedSystem ThreePassesToAConsole() {
+    ScriptedSystem system;
+    system.output_type = platform::FileType::kChar;
+    system.deliveries = kThreePasses;
+    system.image_base = reinterpret_cast<const void*>(&RunCalculator);
+    return system;
+  }
+
+  // Checks that the output is what comes before the failure and then the report, and notes
+  // the location the report shows for the statement that failed.
+  void ExpectReport(const ScriptedSystem& system, const std::string& before,
+                    const std::string& message, const std::string& statement,
+                    const std::string& what) {
+    const std::string written = system.Written();
+    const std::string lead = before + "EInOutError" + std::string(texts::kReportAfterClassName) +
+                             "combperm" + std::string(texts::kReportAfterModuleName);
+    const std::string location = written.substr(0, lead.size()) == lead
+                                     ? written.substr(lead.size(), 8)
+                                     : std::string("(none)");
+    EXPECT_TRUE(SameBytes(before + transcript::Report("EInOutError", "combperm", location, message),
+                          written))
+        << what;
+    locations_[statement].insert(location);
+  }
+
+  // Every statement failed at one check site of its own.
+  void ExpectEachStatementItsOwnCheck() const {
+    std::set<std::string> seen;
+    for (const auto& [statement, locations] : locations_) {
+      EXPECT_EQ(locations.size(), 1U) << statement << " failed at more than one check";
+      EXPECT_TRUE(seen.insert(*locations.begin()).second)
+          << statement << " failed at the check of another statement";
     }
   }
-}
 
-TEST(Dialogue, EndsWithStatus1WhereverAWriteFails) {
-  ScriptedSystem clean = ThreePassesToAConsole();
-  ASSERT_EQ(RunToExit(clean), 0);
-  for (std::size_t fault = 0; fault < clean.write_calls.size(); ++fault) {
-    for (const bool persists : {false, true}) {
-      ScriptedSystem system = ThreePassesToAConsole();
-      system.write_fault_after = static_cast<int>(fault);
-      system.write_fault_persists = persists;
-      system.write_error = ENOSPC;
-      EXPECT_EQ(RunToExit(system), 1) << "write " << fault << (persists ? " on" : " once");
-      if (persists) {
-        EXPECT_EQ(system.Written(), clean.Written().substr(0, system.Written().size()));
-      } else {
-        EXPECT_TRUE(system.Written().ends_with(transcript::IoErrorMessage(ENOSPC) + ".\r\n"));
+  // Each read statement, failing once or from then on, ends with the report after the output
+  // before it.
+  void FailEachRead() {
+    const std::int32_t kError = 6;  // no row of the message table, on either system
+    for (std::size_t fault = 0; fault < kThreePasses.size(); ++fault) {
+      for (const bool persists : {false, true}) {
+        ScriptedSystem system = ThreePassesToAConsole();
+        if (persists) {
+          system.deliveries.resize(fault);
+          system.read_error_after_script = kError;
+        } else {
+          system.deliveries.insert(system.deliveries.begin() + static_cast<std::ptrdiff_t>(fault),
+                                   {"", kError});
+        }
+        const std::string what = "read " + std::to_string(fault) + (persists ? " on" : " once");
+        EXPECT_EQ(RunToExit(system), 1) << what;
+        ExpectReport(system, WrittenBefore(StatementAfterRead(fault)),
+                     transcript::IoErrorMessage(kError), fault % 2 == 0 ? "read n" : "read k",
+                     what);
       }
     }
   }
+
+  // The output stops where the write failed; nothing before it is lost.
+  void FailEachWrite() {
+    ScriptedSystem clean = ThreePassesToAConsole();
+    ASSERT_EQ(RunToExit(clean), 0);
+    ASSERT_EQ(clean.write_calls.size(), kThreePassStatements.size());
+    for (std::size_t fault = 0; fault < clean.write_calls.size(); ++fault) {
+      for (const bool persists : {false, true}) {
+        ScriptedSystem system = ThreePassesToAConsole();
+        system.write_fault_after = static_cast<int>(fault);
+        system.write_fault_persists = persists;
+        system.write_error = ENOSPC;
+        const std::string what = "write " + std::to_string(fault) + (persists ? " on" : " once");
+        EXPECT_EQ(RunToExit(system), 1) << what;
+        if (persists) {
+          // The report cannot be written either.
+          EXPECT_TRUE(SameBytes(WrittenBefore(fault), system.Written())) << what;
+        } else {
+          ExpectReport(system, WrittenBefore(fault), transcript::IoErrorMessage(ENOSPC),
+                       kThreePassStatements[fault].first, what);
+        }
+      }
+    }
+  }
+
+  std::map<std::string, std::set<std::string>> locations_;
+};
+
+TEST_F(DialogueFaults, EndAtTheCheckOfTheirOwnStatementAndLoseNothingBefore) {
+  FailEachRead();
+  FailEachWrite();
+  ExpectEachStatementItsOwnCheck();
 }
 
 TEST(Dialogue, EndsWithStatus1WhenTheLastOutputCannotBeWritten) {

@@ -35,6 +35,32 @@ TEST(EInOutError, TakesItsMessageFromTheTableOrShowsTheCode) {
   }
 }
 
+TEST(EInOutError, GivesASystemErrorNumberATextOnlyWhereItMeansTheSameFailure) {
+  const std::string file_not_found(texts::kFileNotFound);
+#ifdef _WIN32
+  // The rows were written for Windows error numbers.
+  const std::pair<std::int32_t, std::string> kMessages[] = {
+      {2, file_not_found},
+      {5, std::string(texts::kAccessDenied)},
+      {6, IoErrorText("6")},
+      {112, IoErrorText("112")},
+  };
+#else
+  // Only ENOENT is the failure its row names: EIO is no "access denied", and 100, 101 and 106
+  // are network errors, not the program's own codes.
+  const std::pair<std::int32_t, std::string> kMessages[] = {
+      {ENOENT, file_not_found},  {ESRCH, IoErrorText("3")},   {EINTR, IoErrorText("4")},
+      {EIO, IoErrorText("5")},   {100, IoErrorText("100")},   {101, IoErrorText("101")},
+      {106, IoErrorText("106")}, {ENOSPC, IoErrorText("28")},
+  };
+#endif
+  for (const auto& [code, message] : kMessages) {
+    const EInOutError failure(code, CodeOrigin::kSystem);
+    EXPECT_TRUE(SameBytes(message, failure.Message())) << code;
+    EXPECT_EQ(failure.Code(), code);
+  }
+}
+
 TEST(Failures, HaveTheirClassNamesAndBases) {
   const EInOutError io_error(EIO);
   const EIntOverflow overflow;
@@ -48,7 +74,7 @@ TEST(Failures, HaveTheirClassNamesAndBases) {
 TEST(Failures, RaiseCarriesTheObjectAndTheLocation) {
   int here = 0;
   try {
-    RaiseInOutError(106, &here);
+    RaiseInOutError(106, CodeOrigin::kProgram, &here);
   } catch (const RaisedFailure& raised) {
     EXPECT_EQ(raised.Location(), &here);
     EXPECT_EQ(raised.Failure().ClassName(), "EInOutError");

@@ -85,6 +85,7 @@ std::size_t ScriptedSystem::GetModuleFileNameA(std::span<char> into) {
 }
 
 const void* ScriptedSystem::VirtualQuery(const void* address) {
+  if (image_base != nullptr) return image_base;
   // A made-up base, only ever subtracted from the address again.
   return reinterpret_cast<const void*>(  // NOLINT(performance-no-int-to-ptr)
       reinterpret_cast<std::uintptr_t>(address) - image_offset);

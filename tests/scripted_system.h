@@ -39,10 +39,13 @@ class ScriptedSystem final : public platform::SystemServices {
   bool write_fault_persists = false;
   std::int32_t write_error = 0;
 
-  // The program's path, and where its image starts: image_offset bytes before any address.
+  // The program's path, and where its image starts: image_offset bytes before any address, so
+  // that every failure shows the same location; or, when image_base is set, there, so that
+  // each check site shows a location of its own.
   std::string module_path = "/usr/local/bin/combperm";
   char path_separator = '/';
   std::uintptr_t image_offset = 0x00AB12CD;
+  const void* image_base = nullptr;
 
   // What the program did.
   int read_calls = 0;
