@@ -19,12 +19,17 @@ namespace {
 
 constexpr auto kPatience = std::chrono::seconds(20);
 
+// In the background the program is not in the terminal's foreground process group, and
+// ignores SIGTTIN: then its reads fail with EIO.
+enum class Group { kForeground, kBackground };
+
 class Terminal {
  public:
-  Terminal(const std::string& program, const char* language) {
+  Terminal(const std::string& program, const char* language, Group group = Group::kForeground) {
     const std::string setting = std::string("LANG=") + language;
     child_ = forkpty(&controller_, nullptr, nullptr, nullptr);
     if (child_ == 0) {
+      if (group == Group::kBackground) RunInTheBackground();
       char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
       char* environment[] = {const_cast<char*>(setting.c_str()),
                              const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
@@ -63,13 +68,22 @@ class Terminal {
     return ::testing::AssertionSuccess();
   }
 
-  // Reads everything up to the exit and gives the wait status.
+  // Reads everything up to the exit and gives the wait status; a program that does not end in
+  // time is killed, and the test fails showing the screen.
   int Exit() {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (ReadMore(deadline)) {
     }
     int status = 0;
-    if (waitpid(child_, &status, 0) == child_) exited_ = true;
+    while (waitpid(child_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "the program did not end; the screen:\n"
+                      << SameBytes("", screen_).message();
+        return -1;
+      }
+      usleep(1000);
+    }
+    exited_ = true;
     return status;
   }
 
@@ -88,6 +102,20 @@ class Terminal {
     if (count <= 0) return false;  // EIO once the program has gone
     screen_.append(chunk, static_cast<std::size_t>(count));
     return true;
+  }
+
+  // The session leader stays, in the foreground, until the program in its own group ends.
+  // Returns in the program's process only.
+  static void RunInTheBackground() {
+    const pid_t program = fork();
+    if (program == 0) {
+      setpgid(0, 0);
+      signal(SIGTTIN, SIG_IGN);
+      return;
+    }
+    int status = 0;
+    waitpid(program, &status, 0);
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   }
 
   pid_t child_ = -1;
@@ -175,6 +203,15 @@ TEST(Terminal, InterruptEndsTheProgramAtOnceWithoutAReport) {
   const int status = terminal.Exit();
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
   EXPECT_EQ(terminal.Screen().find("EInOutError"), std::string::npos);
+}
+
+TEST(Terminal, AReadThatFailsWithEioShowsItsNumberNotAnotherFailure) {
+  // EIO is 5, which on Windows would be "access denied".
+  Terminal terminal(ProgramPath(), "C.UTF-8", Group::kBackground);
+  EXPECT_TRUE(terminal.Shows(kNPrompt));
+  EXPECT_TRUE(terminal.Shows("EInOutErrorがモジュール combperm の "));
+  EXPECT_TRUE(terminal.Shows("I/O エラー (5)."));
+  EXPECT_TRUE(ExitedWith(terminal.Exit(), 1));
 }
 
 }  // namespace
