@@ -8,8 +8,12 @@
 namespace platform {
 
 bool WriteAll(int descriptor, std::string_view bytes, std::int32_t& error) {
+  return WriteAll(descriptor, bytes, error, ::write);
+}
+
+bool WriteAll(int descriptor, std::string_view bytes, std::int32_t& error, WriteCall write_call) {
   while (!bytes.empty()) {
-    const ssize_t count = write(descriptor, bytes.data(), bytes.size());
+    const ssize_t count = write_call(descriptor, bytes.data(), bytes.size());
     if (count == -1 && errno == EINTR) continue;
     if (count <= 0) {
       // A write that takes nothing would otherwise be retried for ever.
