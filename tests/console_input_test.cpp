@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console_streams.h"
@@ -156,6 +157,23 @@ TEST(ReadInteger, FromATerminalEndsALineAtALineFeedToo) {
     system.input_is_terminal = true;
     system.deliveries = line.deliveries;
     EXPECT_EQ(ReadStatements(system, line.reads.size()), line.reads) << line.name;
+  }
+}
+
+TEST(DiscardLine, AfterACrThatEndsADeliveryWaitsForTheNextToLookForItsLf) {
+  // From a terminal that would be the Enter of the next line; either way the discard must look.
+  const std::pair<const char*, std::vector<ScriptedSystem::Delivery>> kSplits[] = {
+      {"the LF follows", {{"5\r"}, {"\n7\r\n"}}},
+      {"a number follows", {{"5\r"}, {"7\r\n"}}},
+  };
+  for (const auto& [name, deliveries] : kSplits) {
+    ScriptedSystem system;
+    system.deliveries = deliveries;
+    ConsoleStreams console(system);
+    EXPECT_EQ(ReadStatement(console), (Read{5, 0})) << name;
+    EXPECT_EQ(system.read_calls, 2) << name << ": the discard did not look past the CR";
+    EXPECT_EQ(ReadStatement(console), (Read{7, 0})) << name;
+    EXPECT_EQ(system.read_calls, 2) << name;
   }
 }
 
