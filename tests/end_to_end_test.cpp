@@ -1,10 +1,13 @@
 // The real program, with its standard streams on real files and pipes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/byte_comparison.h"
 #include "tests/process_runner.h"
+#include "tests/system_call_trace.h"
 #include "tests/transcript.h"
 
 namespace {
@@ -117,5 +120,40 @@ INSTANTIATE_TEST_SUITE_P(FileAndPipe, EndToEnd,
                          [](const auto& info) {
                            return info.param == OutputKind::kFile ? "ToAFile" : "ToAPipe";
                          });
+
+TEST(SystemCalls, AFileOrPipeGetsWhole128ByteBlocksAndTheRestAtTheEnd) {
+  std::string input;
+  std::string expected = Title();
+  for (int n = 1; n <= 300; ++n) {
+    input += std::to_string(n) + "\r\n2\r\n";
+    expected += Prompts() + CountLines(n, 2, n * (n - 1) / 2, n * (n - 1));
+  }
+  input += "0\r\n0\r\n";
+  expected += Prompts() + CountLines(0, 0, 1, 1);
+  const ScratchDirectory scratch;
+  const std::string input_path = scratch.WriteFile("input", input);
+
+  std::vector<SystemCall> writes;
+  for (std::size_t done = 0; done < expected.size(); done += 128) {
+    const std::size_t block = std::min<std::size_t>(128, expected.size() - done);
+    writes.push_back({SystemCall::Kind::kWrite, 1, block, static_cast<long>(block)});
+  }
+  for (const bool to_pipe : {false, true}) {
+    const TracedRun run = TraceReadsAndWrites(ProgramPath(), input_path, to_pipe);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_TRUE(SameBytes(expected, run.output));
+    std::vector<SystemCall> written;
+    std::size_t reads = 0;
+    for (const SystemCall& call : run.calls) {
+      if (call.kind == SystemCall::Kind::kWrite) written.push_back(call);
+      if (call.kind == SystemCall::Kind::kRead) {
+        EXPECT_EQ(call.asked, 128U) << "read " << reads;
+        ++reads;
+      }
+    }
+    EXPECT_EQ(written, writes) << (to_pipe ? "to a pipe" : "to a file");
+    EXPECT_EQ(reads, (input.size() + 127) / 128) << "every block and the rest, no more";
+  }
+}
 
 }  // namespace
