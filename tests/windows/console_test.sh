@@ -4,8 +4,9 @@
 # Usage: console_test.sh WINE_RUN PROGRAM LANGUAGE
 set -uo pipefail
 wine_run=$1 program=$2 language=$3
-socket=combperm-console-$$
 failures=0
+sessions=0
+socket=
 
 tmux_() { tmux -L "$socket" "$@"; }
 trap 'tmux_ kill-server 2>/dev/null' EXIT
@@ -15,7 +16,7 @@ trap 'tmux_ kill-server 2>/dev/null' EXIT
 expect_screen() {
   local text=$1 what=$2
   for _ in $(seq 300); do
-    tmux_ capture-pane -p | grep -qF -- "$text" && return 0
+    tmux_ capture-pane -p 2>/dev/null | grep -qF -- "$text" && return 0
     sleep 0.1
   done
   echo "FAILED: $what: the screen never showed: $text"
@@ -26,9 +27,12 @@ expect_screen() {
   return 1
 }
 
-# Starts the program at a fresh console; "stty susp undef" lets Ctrl+Z through to it.
+# Starts the program at a fresh console, a tmux server of its own, since a server that is
+# being killed may still take a new session with it; "stty susp undef" lets Ctrl+Z through.
 start() {
-  tmux_ kill-server 2>/dev/null
+  [ -n "$socket" ] && tmux_ kill-server 2>/dev/null
+  sessions=$((sessions + 1))
+  socket=combperm-console-$$-$sessions
   tmux_ -u new-session -d -x 120 -y 40 \
     "export LANG=$language LC_ALL=$language; stty susp undef; '$wine_run' '$program'; echo \"status \$?\"; sleep 600"
 }
