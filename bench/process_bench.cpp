@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +15,9 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "tests/system_call_trace.h"
 
 namespace {
 
@@ -50,28 +54,44 @@ std::size_t DrainToEnd(int descriptor) {
   return bytes;
 }
 
-// Runs the program with standard input from the file and standard output into a pipe that is
-// read to its end, and gives the time from start to exit.
-Measured TimedRun(const std::string& program, const std::string& input_path) {
-  int output[2];
-  if (pipe(output) != 0) throw std::runtime_error("pipe");
+// Where a timed run's standard output goes: a pipe read to its end, or a file made anew.
+struct Output {
+  bool to_pipe = true;
+  std::string file_path;
+};
+
+// Runs the command with standard input from the file, and gives the time from start to exit.
+Measured TimedRun(const std::vector<std::string>& command, const std::string& input_path,
+                  const Output& where = {}) {
+  int output[2] = {-1, -1};
+  if (where.to_pipe && pipe(output) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, input_path.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-  posix_spawn_file_actions_addclose(&actions, output[0]);
-  posix_spawn_file_actions_addclose(&actions, output[1]);
-  char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+  if (where.to_pipe) {
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    posix_spawn_file_actions_addclose(&actions, output[1]);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, where.file_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
+  std::vector<char*> arguments;
+  for (const std::string& argument : command)
+    arguments.push_back(const_cast<char*>(argument.c_str()));
+  arguments.push_back(nullptr);
 
   Measured measured;
   const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
-  if (posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ) != 0) {
-    throw std::runtime_error("cannot start " + program);
+  if (posix_spawn(&child, command[0].c_str(), &actions, nullptr, arguments.data(), environ) != 0) {
+    throw std::runtime_error("cannot start " + command[0]);
   }
   posix_spawn_file_actions_destroy(&actions);
-  close(output[1]);
-  measured.output_bytes = DrainToEnd(output[0]);
+  if (where.to_pipe) {
+    close(output[1]);
+    measured.output_bytes = DrainToEnd(output[0]);
+  }
   int status = 0;
   waitpid(child, &status, 0);
   measured.seconds =
@@ -79,10 +99,38 @@ Measured TimedRun(const std::string& program, const std::string& input_path) {
   return measured;
 }
 
+Measured TimedRun(const std::string& program, const std::string& input_path) {
+  return TimedRun(std::vector<std::string>{program}, input_path);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Runs the two commands in turn, A B A B ..., and reports the median of each and the median
+// of the ratios A/B pair by pair, so that a drift of the machine's speed cancels out.
+void Interleaved(benchmark::State& state, const std::vector<std::string>& a,
+                 const std::vector<std::string>& b, const std::string& input_path,
+                 const Output& where = {}) {
+  std::vector<double> a_seconds;
+  std::vector<double> b_seconds;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    a_seconds.push_back(TimedRun(a, input_path, where).seconds);
+    b_seconds.push_back(TimedRun(b, input_path, where).seconds);
+    ratios.push_back(a_seconds.back() / b_seconds.back());
+    state.SetIterationTime(a_seconds.back());
+  }
+  state.counters["a_ms"] = Median(a_seconds) * 1e3;
+  state.counters["b_ms"] = Median(b_seconds) * 1e3;
+  state.counters["ratio"] = Median(ratios);
+}
+
 // The same run stopped at its exit, where its own peak memory and its count of read and write
 // calls can still be read. (Measured after the exit, the peak would be the parent's, from
 // before the exec.)
-Measured TracedRun(const std::string& program, const std::string& input_path) {
+Measured RunStoppedAtExit(const std::string& program, const std::string& input_path) {
   int output[2];
   if (pipe(output) != 0) throw std::runtime_error("pipe");
   const pid_t child = fork();
@@ -128,12 +176,16 @@ std::string WriteInputFile(const std::string& name, const std::string& bytes) {
 
 constexpr int kBatchPasses = 1'000'000;
 
-void BatchRun(benchmark::State& state) {
+std::string BatchInput() {
   std::string input;
   for (int pass = 1; pass < kBatchPasses; ++pass) {
     input += std::to_string(pass % 40 + 1) + "\r\n2\r\n";
   }
-  input += "0\r\n0\r\n";
+  return input + "0\r\n0\r\n";
+}
+
+void BatchRun(benchmark::State& state) {
+  const std::string input = BatchInput();
   const std::string path = WriteInputFile("combperm-batch-input", input);
   double seconds = 0;
   for (auto _ : state) {
@@ -141,7 +193,7 @@ void BatchRun(benchmark::State& state) {
     state.SetIterationTime(run);
     seconds += run;
   }
-  const Measured measured = TracedRun(COMBPERM_PROGRAM, path);
+  const Measured measured = RunStoppedAtExit(COMBPERM_PROGRAM, path);
   std::remove(path.c_str());
   state.counters["passes_per_second"] =
       kBatchPasses * static_cast<double>(state.iterations()) / seconds;
@@ -154,6 +206,38 @@ void BatchRun(benchmark::State& state) {
   state.counters["peak_KiB"] = static_cast<double>(measured.peak_kib);
 }
 BENCHMARK(BatchRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The batch beside its floor: replay_floor making the very read and write calls, with the same
+// bytes, that a run of the program traced under ptrace made. The ratio is the program's work
+// between those calls.
+void BatchAtTheFloor(benchmark::State& state, bool to_pipe) {
+  const std::string input = BatchInput();
+  const std::string input_path = WriteInputFile("combperm-floor-input", input);
+  const TracedRun traced = TraceReadsAndWrites(COMBPERM_PROGRAM, input_path, to_pipe);
+  std::string calls;
+  for (const SystemCall& call : traced.calls) {
+    const auto count = static_cast<std::int32_t>(
+        call.kind == SystemCall::Kind::kRead ? static_cast<long>(call.asked) : -call.result);
+    calls.append(reinterpret_cast<const char*>(&count), sizeof count);
+  }
+  const std::string calls_path = WriteInputFile("combperm-floor-calls", calls);
+  const std::string bytes_path = WriteInputFile("combperm-floor-bytes", traced.output);
+  Output where{to_pipe, WriteInputFile("combperm-floor-output", "")};
+  Interleaved(state, {COMBPERM_PROGRAM}, {REPLAY_FLOOR_PROGRAM, calls_path, bytes_path}, input_path,
+              where);
+  state.counters["calls"] = static_cast<double>(traced.calls.size());
+  for (const std::string& path : {input_path, calls_path, bytes_path, where.file_path}) {
+    std::remove(path.c_str());
+  }
+}
+BENCHMARK_CAPTURE(BatchAtTheFloor, to_a_file, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
+BENCHMARK_CAPTURE(BatchAtTheFloor, to_a_pipe, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
 
 // Inputs ten times larger than each other: the memory must stay the same and the time grow
 // ten times.
@@ -169,7 +253,7 @@ void GrowingRun(benchmark::State& state, bool passes) {
   const std::string path =
       WriteInputFile("combperm-growing-input", GrowingInput(passes, state.range(0)));
   for (auto _ : state) state.SetIterationTime(TimedRun(COMBPERM_PROGRAM, path).seconds);
-  const Measured measured = TracedRun(COMBPERM_PROGRAM, path);
+  const Measured measured = RunStoppedAtExit(COMBPERM_PROGRAM, path);
   std::remove(path.c_str());
   state.counters["peak_KiB"] = static_cast<double>(measured.peak_kib);
 }
@@ -189,7 +273,7 @@ BENCHMARK_CAPTURE(GrowingRun, passes, true)
 void OnePassSession(benchmark::State& state, const char* program) {
   const std::string path = WriteInputFile("combperm-one-pass-input", "0\r\n0\r\n");
   for (auto _ : state) state.SetIterationTime(TimedRun(program, path).seconds);
-  const Measured measured = TracedRun(program, path);
+  const Measured measured = RunStoppedAtExit(program, path);
   std::remove(path.c_str());
   state.counters["output_bytes"] = static_cast<double>(measured.output_bytes);
   state.counters["peak_KiB"] = static_cast<double>(measured.peak_kib);
@@ -202,6 +286,28 @@ BENCHMARK_CAPTURE(OnePassSession, combperm, COMBPERM_PROGRAM)
 BENCHMARK_CAPTURE(OnePassSession, minimal_c, MINIMAL_SESSION_PROGRAM)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// A session that fails at its first reply beside one that ends normally: the report should
+// cost next to nothing. A and B read different inputs, so each gets its own.
+void FailingSession(benchmark::State& state) {
+  const std::string failing = WriteInputFile("combperm-failing-input", "abc\r\n");
+  const std::string normal = WriteInputFile("combperm-normal-input", "0\r\n0\r\n");
+  std::vector<double> ratios;
+  std::vector<double> failing_seconds;
+  std::vector<double> normal_seconds;
+  for (auto _ : state) {
+    failing_seconds.push_back(TimedRun(COMBPERM_PROGRAM, failing).seconds);
+    normal_seconds.push_back(TimedRun(COMBPERM_PROGRAM, normal).seconds);
+    ratios.push_back(failing_seconds.back() / normal_seconds.back());
+    state.SetIterationTime(failing_seconds.back());
+  }
+  state.counters["failing_us"] = Median(failing_seconds) * 1e6;
+  state.counters["normal_us"] = Median(normal_seconds) * 1e6;
+  state.counters["ratio"] = Median(ratios);
+  std::remove(failing.c_str());
+  std::remove(normal.c_str());
+}
+BENCHMARK(FailingSession)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(201);
 
 }  // namespace
 

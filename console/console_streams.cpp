@@ -5,28 +5,44 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/decimal_text.h"
 #include "console/failure.h"
 #include "console/number_text.h"
-#include "console/texts.h"
 
 namespace {
 
-// The input stream never moves past this byte, so once it is reached every read sees the end.
-constexpr unsigned char kEndMark = 26;
 constexpr unsigned char kCarriageReturn = 13;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kLastBlank = 32;
 constexpr std::size_t kNumberTextMost = 32;
 
-constexpr std::int32_t kFileNotOpen = 103;
 constexpr std::int32_t kFileNotOpenForInput = 104;
 constexpr std::int32_t kFileNotOpenForOutput = 105;
 constexpr std::int32_t kInvalidNumericFormat = 106;
 
 }  // namespace
 
+// A number of at most nine digits with no sign, whole in the buffer and ended there by a blank
+// or the end mark, is read in place; anything else takes the general way. Both give the same.
+bool ConsoleStreams::ReadShortDecimalInPlace(std::int32_t& value) {
+  constexpr std::uint32_t kDigitsMost = 9;
+  const unsigned char* const bytes = input_.buffer.data();
+  const std::uint32_t end = input_.end;
+  std::uint32_t at = input_.position;
+  while (at < end && bytes[at] <= kLastBlank && bytes[at] != kEndMark) ++at;
+  const std::uint32_t first = at;
+  std::uint32_t number = 0;
+  while (at < end && at - first < kDigitsMost && bytes[at] >= '0' && bytes[at] <= '9') {
+    number = number * 10 + (bytes[at++] - '0');
+  }
+  if (at == first || at == end || bytes[at] > kLastBlank) return false;
+  input_.position = at;
+  value = static_cast<std::int32_t>(number);
+  return true;
+}
+
 std::int32_t ConsoleStreams::ReadInteger() {
+  std::int32_t value = 0;
+  if (ReadShortDecimalInPlace(value)) return value;
   unsigned char byte = PeekInput();
   while (byte <= kLastBlank && byte != kEndMark) {
     TakeInput();
@@ -41,15 +57,22 @@ std::int32_t ConsoleStreams::ReadInteger() {
     text[length++] = static_cast<char>(byte);
     TakeInput();
   }
-  const auto value = ConvertNumberText({text.data(), length});
-  if (!value) {
+  const auto converted = ConvertNumberText({text.data(), length});
+  if (!converted) {
     LeaveCode(kInvalidNumericFormat);
     return 0;
   }
-  return *value;
+  return *converted;
 }
 
 void ConsoleStreams::DiscardLine() {
+  // Most lines end right after their number, with CR LF in the buffer.
+  const std::uint32_t at = input_.position;
+  if (at + 1 < input_.end && input_.buffer[at] == kCarriageReturn &&
+      input_.buffer[at + 1] == kLineFeed) {
+    input_.position = at + 2;
+    return;
+  }
   for (;;) {
     const unsigned char byte = PeekInput();
     if (byte == kEndMark) return;
@@ -60,7 +83,7 @@ void ConsoleStreams::DiscardLine() {
   if (PeekInput() == kLineFeed) TakeInput();
 }
 
-void ConsoleStreams::WriteText(std::string_view bytes) {
+void ConsoleStreams::WriteTextInBlocks(std::string_view bytes) {
   if (output_.mode != Mode::kOutput && !OpenOutput()) {
     LeaveCode(kFileNotOpenForOutput);
     return;
@@ -73,21 +96,6 @@ void ConsoleStreams::WriteText(std::string_view bytes) {
     // A failed block write drops the rest of this text.
     if (output_.position == kBufferSize && !WriteOutPending()) return;
   }
-}
-
-void ConsoleStreams::WriteInteger(std::int32_t value) { WriteText(DecimalText(value).View()); }
-
-void ConsoleStreams::EndLine() {
-  WriteText(texts::kLineEnd);
-  EndStatement();
-}
-
-void ConsoleStreams::EndStatement() {
-  if (output_.mode != Mode::kOutput) {
-    LeaveCode(kFileNotOpen);
-    return;
-  }
-  if (output_.flush_each_statement) WriteOutPending();
 }
 
 void ConsoleStreams::IoCheck() {
@@ -103,11 +111,6 @@ void ConsoleStreams::CloseStreams() {
     WriteOutPending();
     output_.mode = Mode::kClosed;
   }
-}
-
-unsigned char ConsoleStreams::PeekInput() {
-  if (input_.position == input_.end && !RefillInput()) return kEndMark;
-  return input_.buffer[input_.position];
 }
 
 // False when the stream could not be opened or the read failed: the reader then sees the end

@@ -4,10 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "console/check_site.h"
+#include "console/decimal_text.h"
 #include "console/failure.h"
+#include "console/texts.h"
 #include "platform/system_services.h"
 
 class ConsoleStreams {
@@ -22,12 +25,38 @@ class ConsoleStreams {
   // Enter gives a lone LF, an LF ends the line too.
   void DiscardLine();
 
-  void WriteText(std::string_view bytes);
-  void WriteInteger(std::int32_t value);
+  // A text that leaves room in the buffer is copied here, inline, where the compiler copies a
+  // text of known length without a call; the rest goes through the blocks.
+  void WriteText(std::string_view bytes) {
+    if (output_.mode == Mode::kOutput && output_.position + bytes.size() < kBufferSize) {
+      std::memcpy(output_.buffer.data() + output_.position, bytes.data(), bytes.size());
+      output_.position += static_cast<std::uint32_t>(bytes.size());
+      return;
+    }
+    WriteTextInBlocks(bytes);
+  }
+  // With room for the longest number, the digits go straight into the buffer.
+  void WriteInteger(std::int32_t value) {
+    if (output_.mode == Mode::kOutput && output_.position + DecimalText::kLongest < kBufferSize) {
+      char* const start = output_.buffer.data() + output_.position;
+      output_.position += static_cast<std::uint32_t>(WriteDecimal(value, start) - start);
+      return;
+    }
+    WriteText(DecimalText(value).View());
+  }
   // CR LF, then EndStatement.
-  void EndLine();
+  void EndLine() {
+    WriteText(texts::kLineEnd);
+    EndStatement();
+  }
   // Writes out the pending output when standard output is a character device.
-  void EndStatement();
+  void EndStatement() {
+    if (output_.mode != Mode::kOutput) {
+      LeaveCode(kFileNotOpen);
+      return;
+    }
+    if (output_.flush_each_statement) WriteOutPending();
+  }
 
   // Raises EInOutError when a code is pending; each call is a check site of its own.
   CHECK_SITE void IoCheck();
@@ -38,6 +67,9 @@ class ConsoleStreams {
  private:
   enum class Mode { kClosed, kInput, kOutput };
   static constexpr std::size_t kBufferSize = 128;
+  static constexpr std::int32_t kFileNotOpen = 103;
+  // The input stream never moves past this byte, so once it is reached every read sees the end.
+  static constexpr unsigned char kEndMark = 26;
 
   struct InputStream {
     Mode mode = Mode::kClosed;
@@ -57,8 +89,13 @@ class ConsoleStreams {
     std::uint32_t position = 0;
   };
 
-  unsigned char PeekInput();
+  unsigned char PeekInput() {
+    if (input_.position == input_.end && !RefillInput()) return kEndMark;
+    return input_.buffer[input_.position];
+  }
   void TakeInput() { ++input_.position; }
+  void WriteTextInBlocks(std::string_view bytes);
+  bool ReadShortDecimalInPlace(std::int32_t& value);
   bool RefillInput();
   bool OpenInput();
   bool OpenOutput();

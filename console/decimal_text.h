@@ -5,12 +5,53 @@
 #include <cstdint>
 #include <string_view>
 
+namespace decimal {
+
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline int DigitCount(std::uint32_t magnitude) {
+  int count = 1;
+  for (std::uint32_t bound = 10; count < 10 && magnitude >= bound; bound *= 10) ++count;
+  return count;
+}
+
+}  // namespace decimal
+
+// Writes the text at out, at most 11 bytes ("-2147483648"), and returns its end. The digits are
+// made two at a time, from the end; inline, since a pass writes several numbers.
+inline char* WriteDecimal(std::int32_t value, char* out) {
+  // The magnitude is taken unsigned, so that -2147483648 has one too.
+  std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : value;
+  if (value < 0) *out++ = '-';
+  char* const end = out + decimal::DigitCount(magnitude);
+  char* digit = end;
+  while (magnitude >= 100) {
+    const std::uint32_t pair = magnitude % 100 * 2;
+    magnitude /= 100;
+    *--digit = decimal::kDigitPairs[pair + 1];
+    *--digit = decimal::kDigitPairs[pair];
+  }
+  if (magnitude >= 10) {
+    *--digit = decimal::kDigitPairs[magnitude * 2 + 1];
+    *--digit = decimal::kDigitPairs[magnitude * 2];
+  } else {
+    *--digit = static_cast<char>('0' + magnitude);
+  }
+  return end;
+}
+
 class DecimalText {
  public:
-  explicit DecimalText(std::int32_t value);
-  std::string_view View() const { return {digits_.data() + start_, digits_.size() - start_}; }
+  static constexpr std::size_t kLongest = 11;
+
+  explicit DecimalText(std::int32_t value)
+      : length_(static_cast<std::size_t>(WriteDecimal(value, digits_.data()) - digits_.data())) {}
+  std::string_view View() const { return {digits_.data(), length_}; }
 
  private:
-  std::array<char, 11> digits_{};  // "-2147483648"
-  std::size_t start_;
+  std::array<char, kLongest> digits_;
+  std::size_t length_;
 };

@@ -30,15 +30,16 @@ std::optional<std::int32_t> ConvertDecimal(std::string_view text) {
   const bool negative = text.starts_with('-');
   if (negative || text.starts_with('+')) text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
-  const std::uint32_t limit = negative ? 2147483648U : 2147483647U;
-  std::uint32_t magnitude = 0;
+  const std::uint64_t limit = negative ? 2147483648U : 2147483647U;
+  // Once past the limit a text stays past it, so the first digit that passes it decides.
+  std::uint64_t magnitude = 0;
   for (const char digit : text) {
     if (digit < '0' || digit > '9') return std::nullopt;
-    const auto value = static_cast<std::uint32_t>(digit - '0');
-    if (magnitude > (limit - value) / 10) return std::nullopt;
-    magnitude = magnitude * 10 + value;
+    magnitude = magnitude * 10 + static_cast<std::uint64_t>(digit - '0');
+    if (magnitude > limit) return std::nullopt;
   }
-  return static_cast<std::int32_t>(negative ? 0U - magnitude : magnitude);
+  const auto low = static_cast<std::uint32_t>(magnitude);
+  return static_cast<std::int32_t>(negative ? 0U - low : low);
 }
 
 }  // namespace
