@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -82,8 +83,13 @@ std::size_t PosixServices::GetModuleFileNameA(std::span<char> into) {
     last_error_ = errno;
     return 0;
   }
-  // The name is in the locale's character set, the program's texts in code page 932.
-  return LocaleTextToCp932({path.data(), static_cast<std::size_t>(length)}, into);
+  // The name is in the locale's character set, the program's texts in code page 932. Plain
+  // ASCII is the same in both, and needs neither the locale nor a conversion.
+  const std::string_view name(path.data(), static_cast<std::size_t>(length));
+  const bool ascii = std::all_of(name.begin(), name.end(),
+                                 [](char byte) { return static_cast<unsigned char>(byte) < 128; });
+  if (ascii) return name.copy(into.data(), into.size());
+  return LocaleTextToCp932(name, into);
 }
 
 const void* PosixServices::VirtualQuery(const void* address) {

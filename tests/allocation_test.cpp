@@ -2,6 +2,8 @@
 // object that cannot be made gives way to the out-of-memory failure made at start-up.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -38,6 +40,34 @@ void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+
+// The C library's allocations are counted too, where no sanitizer has put its own in place.
+#if !defined(__SANITIZE_ADDRESS__)
+#define COMBPERM_COUNTS_C_ALLOCATIONS 1
+namespace {
+bool counting_c_allocations = false;
+std::size_t c_allocations = 0;
+}  // namespace
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* memory, std::size_t size);
+
+void* malloc(std::size_t size) {
+  if (counting_c_allocations) ++c_allocations;
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+  if (counting_c_allocations) ++c_allocations;
+  return __libc_calloc(count, size);
+}
+void* realloc(void* memory, std::size_t size) {
+  if (counting_c_allocations) ++c_allocations;
+  return __libc_realloc(memory, size);
+}
+}
+#endif
 
 namespace {
 
@@ -122,6 +152,27 @@ TEST(Allocation, AFailingRunMakesOnlyItsFailureObject) {
     EXPECT_EQ(run.status, 1) << input;
     EXPECT_EQ(run.allocations, 1U) << input;
   }
+}
+
+TEST(Allocation, TheRealSystemNamesAndPlacesAnAsciiNamedProgramWithoutMemoryOrLocale) {
+#ifdef COMBPERM_COUNTS_C_ALLOCATIONS
+  platform::SystemServices& system = platform::RealSystem();
+  std::array<char, 4096> path;
+  counting_c_allocations = true;
+  c_allocations = 0;
+  const std::size_t length = system.GetModuleFileNameA(path);
+  const void* base = system.VirtualQuery(reinterpret_cast<const void*>(&RunCalculator));
+  counting_c_allocations = false;
+  ASSERT_GT(length, 0U);
+  ASSERT_NE(base, nullptr);
+  for (std::size_t i = 0; i < length; ++i) {
+    ASSERT_LT(static_cast<unsigned char>(path[i]), 128) << "this test needs an ASCII path";
+  }
+  EXPECT_EQ(c_allocations, 0U);
+  EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C") << "the locale was read";
+#else
+  GTEST_SKIP() << "the sanitizer's allocator is in place";
+#endif
 }
 
 TEST(OutOfMemory, TakesThePlaceOfAFailureThatCannotBeMade) {
