@@ -33,7 +33,7 @@ Handle PosixServices::GetStdHandle(StandardHandle which) {
     last_error_ = errno;
     return kInvalidHandle;
   }
-  if (which == StandardHandle::kOutput) display_.AttachIfUtf8Terminal(handle);
+  if (which == StandardHandle::kOutput) display_.AttachIfTerminal(handle);
   return handle;
 }
 

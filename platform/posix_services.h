@@ -26,7 +26,7 @@ class PosixServices final : public SystemServices {
 
  private:
   std::int32_t last_error_ = 0;
-  // Standard output on a UTF-8 terminal shows the code page 932 bytes converted.
+  // Standard output on a terminal shows the code page 932 bytes in its locale's character set.
   TerminalDisplay display_;
 };
 

@@ -1,6 +1,7 @@
-// Shows the program's code page 932 text on a terminal whose locale character set is UTF-8.
+// Shows the program's code page 932 text on a terminal in the character set of its locale.
 #include "platform/terminal_display.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <array>
@@ -14,16 +15,29 @@ namespace platform {
 
 namespace {
 
-// A byte of code page 932 becomes at most 3 bytes of UTF-8, so a piece of input always fits.
+// A byte of code page 932 becomes at most 4 bytes in any character set (3 in UTF-8, 2 in
+// EUC-JP), so a piece of input always fits.
 constexpr std::size_t kPieceMost = 256;
-constexpr std::size_t kShownMost = kPieceMost * 3;
+constexpr std::size_t kShownMost = kPieceMost * 4;
+
+// The names nl_langinfo gives for character sets that take the program's bytes as they are.
+constexpr const char* kUnchangedCharsets[] = {"ANSI_X3.4-1968", "SHIFT_JIS",   "SJIS",
+                                              "CP932",          "WINDOWS-31J", "MS_KANJI"};
+
+bool TakesTheBytesUnchanged(const char* charset) {
+  for (const char* unchanged : kUnchangedCharsets) {
+    if (strcasecmp(charset, unchanged) == 0) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
-void TerminalDisplay::AttachIfUtf8Terminal(int descriptor) {
+void TerminalDisplay::AttachIfTerminal(int descriptor) {
   if (descriptor_ >= 0 || isatty(descriptor) == 0) return;
-  if (std::strcmp(LocaleCharset(), "UTF-8") != 0) return;
-  if (conversion_.Open("UTF-8", "CP932")) descriptor_ = descriptor;
+  const char* const charset = LocaleCharset();
+  if (TakesTheBytesUnchanged(charset)) return;
+  if (conversion_.Open(charset, "CP932")) descriptor_ = descriptor;
 }
 
 bool TerminalDisplay::Show(std::string_view bytes, std::int32_t& error) {

@@ -1,4 +1,4 @@
-// Shows the program's code page 932 text on a terminal whose locale character set is UTF-8.
+// Shows the program's code page 932 text on a terminal in the character set of its locale.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,10 @@ namespace platform {
 
 class TerminalDisplay {
  public:
-  // Takes the descriptor when it is a terminal and the locale's character set is UTF-8.
-  void AttachIfUtf8Terminal(int descriptor);
+  // Takes the descriptor when it is a terminal whose locale's character set iconv can convert
+  // to and that is neither Shift_JIS itself nor the C locale's ASCII, which has no Japanese:
+  // such a terminal gets the bytes unchanged.
+  void AttachIfTerminal(int descriptor);
   bool Shows(int descriptor) const { return descriptor == descriptor_ && descriptor_ >= 0; }
 
   // Converts the bytes and writes them, or fails with the error number. The conversion keeps

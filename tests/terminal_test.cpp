@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "console/texts.h"
+#include "platform/iconv_conversion.h"
 #include "tests/byte_comparison.h"
 #include "tests/process_runner.h"
 
@@ -176,6 +178,36 @@ TEST(Terminal, ShowsACharacterSplitBetweenTwoBlocksWhole) {
   EXPECT_EQ(terminal.Screen().find("\xEF\xBF\xBD"), std::string::npos) << "a replacement character";
 }
 
+// The text in another character set, converted by iconv.
+std::string Converted(std::string_view cp932, const char* charset) {
+  platform::IconvConversion conversion;
+  if (!conversion.Open(charset, "CP932")) return "";
+  std::string converted(cp932.size() * 4, '\0');
+  char* in = const_cast<char*>(cp932.data());
+  std::size_t in_left = cp932.size();
+  char* out = converted.data();
+  std::size_t out_left = converted.size();
+  if (!conversion.Convert(in, in_left, out, out_left)) return "";
+  converted.resize(converted.size() - out_left);
+  return converted;
+}
+
+TEST(Terminal, InAnEucJpLocaleShowsJapaneseInEucJp) {
+  if (std::setlocale(LC_CTYPE, "ja_JP.EUC-JP") == nullptr) {
+    GTEST_SKIP() << "no ja_JP.EUC-JP locale here (locale-gen makes it)";
+  }
+  std::setlocale(LC_CTYPE, "C");
+  Terminal terminal(ProgramPath(), "ja_JP.EUC-JP");
+  EXPECT_TRUE(terminal.Shows(Converted(texts::kTitle, "EUC-JP")));
+  EXPECT_TRUE(terminal.Shows(Converted(texts::kTotalCountPrompt, "EUC-JP")));
+  terminal.Type("30\r");
+  EXPECT_TRUE(terminal.Shows(Converted(texts::kTakenCountPrompt, "EUC-JP")));
+  terminal.Type("15\r");
+  EXPECT_TRUE(terminal.Shows(Converted(texts::kIntegerOverflow, "EUC-JP") + "."));
+  EXPECT_TRUE(ExitedWith(terminal.Exit(), 1));
+}
+
+// Plain ASCII has no Japanese to convert to, and a terminal there may well show Shift_JIS.
 TEST(Terminal, InTheCLocaleGetsTheShiftJisBytes) {
   Terminal terminal(ProgramPath(), "C");
   EXPECT_TRUE(terminal.Shows(texts::kTitle));
