@@ -1,0 +1,61 @@
+# What an install puts where, and the packages made of it: a Debian package on Linux and a
+# .zip on Windows, each by cpack.
+include(GNUInstallDirs)
+
+if(WIN32)
+  # One folder: the program and what to read beside it.
+  install(TARGETS combperm RUNTIME DESTINATION .)
+  install(FILES README.md LICENSE DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME combperm-${PROJECT_VERSION}-windows-x86_64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+else()
+  install(TARGETS combperm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  # Manual pages and the changelog go compressed, as Debian has them; -n leaves out the name
+  # and time, so that the same sources give the same bytes.
+  set(compressed ${CMAKE_BINARY_DIR}/compressed)
+  set(pages man/combperm.1 man/ja/combperm.1 packaging/changelog)
+  set(compressed_pages)
+  foreach(page ${pages})
+    set(output ${compressed}/${page}.gz)
+    get_filename_component(folder ${output} DIRECTORY)
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+      COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/${page} > ${output}
+      DEPENDS ${CMAKE_SOURCE_DIR}/${page} VERBATIM)
+    list(APPEND compressed_pages ${output})
+  endforeach()
+  add_custom_target(compressed_documents ALL DEPENDS ${compressed_pages})
+  install(FILES ${compressed}/man/combperm.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${compressed}/man/ja/combperm.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
+  install(FILES ${compressed}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(COMBPERM_MAINTAINER "combperm authors <maintainers@combperm.invalid>" CACHE STRING
+      "The Maintainer of the Debian package")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${COMBPERM_MAINTAINER})
+  set(CPACK_DEBIAN_PACKAGE_SECTION math)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  # Its dependencies are read off the program by dpkg-shlibdeps.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+# Stripping moves no code, so the failure locations stay what they are.
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_PACKAGE_NAME combperm)
+set(CPACK_PACKAGE_VENDOR "the combperm authors")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive calculator of combinations and permutations")
+# The long description, under the summary.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "combperm asks for the total count n and the count taken k and prints the
+number of combinations nCk and of permutations nPk, in checked 32-bit
+arithmetic. Its texts are Japanese, in Shift_JIS for files and pipes and in
+the locale's character set at a terminal.")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+include(CPack)
