@@ -77,6 +77,7 @@ Measured TimedRun(const std::vector<std::string>& command, const std::string& in
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
   }
   std::vector<char*> arguments;
+  arguments.reserve(command.size() + 1);
   for (const std::string& argument : command)
     arguments.push_back(const_cast<char*>(argument.c_str()));
   arguments.push_back(nullptr);

@@ -40,9 +40,8 @@ bool ConsoleStreams::ReadShortDecimalInPlace(std::int32_t& value) {
   return true;
 }
 
-std::int32_t ConsoleStreams::ReadInteger() {
-  std::int32_t value = 0;
-  if (ReadShortDecimalInPlace(value)) return value;
+// Any number by the whole rule, across refills.
+std::int32_t ConsoleStreams::ReadIntegerAnyWay() {
   unsigned char byte = PeekInput();
   while (byte <= kLastBlank && byte != kEndMark) {
     TakeInput();

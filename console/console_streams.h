@@ -20,7 +20,11 @@ class ConsoleStreams {
   explicit ConsoleStreams(platform::SystemServices& system) : system_(system) {}
 
   // Skips blanks, line ends included, and reads one number; 0 at the end of input.
-  std::int32_t ReadInteger();
+  std::int32_t ReadInteger() {
+    std::int32_t value = 0;
+    if (ReadShortDecimalInPlace(value)) return value;
+    return ReadIntegerAnyWay();
+  }
   // Drops the rest of the input line, up to and with its CR or CR LF; from a terminal, where
   // Enter gives a lone LF, an LF ends the line too.
   void DiscardLine();
@@ -96,6 +100,7 @@ class ConsoleStreams {
   void TakeInput() { ++input_.position; }
   void WriteTextInBlocks(std::string_view bytes);
   bool ReadShortDecimalInPlace(std::int32_t& value);
+  std::int32_t ReadIntegerAnyWay();
   bool RefillInput();
   bool OpenInput();
   bool OpenOutput();

@@ -35,8 +35,9 @@ inline char* WriteDecimal(std::int32_t value, char* out) {
     *--digit = decimal::kDigitPairs[pair];
   }
   if (magnitude >= 10) {
-    *--digit = decimal::kDigitPairs[magnitude * 2 + 1];
-    *--digit = decimal::kDigitPairs[magnitude * 2];
+    const std::size_t pair = magnitude * std::size_t{2};
+    *--digit = decimal::kDigitPairs[pair + 1];
+    *--digit = decimal::kDigitPairs[pair];
   } else {
     *--digit = static_cast<char>('0' + magnitude);
   }

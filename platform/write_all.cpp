@@ -1,15 +1,9 @@
 // Writes every byte to a descriptor, or fails with the error number.
 #include "platform/write_all.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 namespace platform {
-
-bool WriteAll(int descriptor, std::string_view bytes, std::int32_t& error) {
-  return WriteAll(descriptor, bytes, error, ::write);
-}
 
 bool WriteAll(int descriptor, std::string_view bytes, std::int32_t& error, WriteCall write_call) {
   while (!bytes.empty()) {

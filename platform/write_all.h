@@ -2,6 +2,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace platform {
 using WriteCall = ssize_t (*)(int descriptor, const void* bytes, std::size_t count);
 
 // Goes on after a short or interrupted write; a write that takes nothing fails with EIO.
-bool WriteAll(int descriptor, std::string_view bytes, std::int32_t& error);
-bool WriteAll(int descriptor, std::string_view bytes, std::int32_t& error, WriteCall write_call);
+bool WriteAll(int descriptor, std::string_view bytes, std::int32_t& error,
+              WriteCall write_call = ::write);
 
 }  // namespace platform
