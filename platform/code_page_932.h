@@ -2,6 +2,7 @@
 // are one character, and that second byte may look like ASCII ("\" in 表, 95 5C).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -31,5 +32,34 @@ constexpr std::string_view AfterLastSeparator(std::string_view path, char separa
   }
   return path.substr(start < path.size() ? start : path.size());
 }
+
+// Cuts text, given a part at a time, into pieces of whole characters: a lead byte that ends a
+// part is held back and begins the next piece, so a character cut by a block end shows whole.
+class WholeCharacterPieces {
+ public:
+  static constexpr std::size_t kPieceMost = 256;
+
+  // The next piece, taken from the front of the text; it may be empty when all that was left
+  // is a lead byte, which is then held.
+  std::string_view Next(std::string_view& text) {
+    std::size_t length = 0;
+    if (holding_) piece_[length++] = held_;
+    holding_ = false;
+    const std::size_t taken = text.copy(piece_.data() + length, piece_.size() - length);
+    text.remove_prefix(taken);
+    length += taken;
+    const std::size_t whole = WholeCharactersLength({piece_.data(), length});
+    if (whole < length) {
+      held_ = piece_[whole];
+      holding_ = true;
+    }
+    return {piece_.data(), whole};
+  }
+
+ private:
+  std::array<char, kPieceMost> piece_{};
+  char held_ = 0;
+  bool holding_ = false;
+};
 
 }  // namespace platform

@@ -12,7 +12,6 @@ namespace platform {
 namespace {
 
 constexpr UINT kCodePage932 = 932;
-constexpr std::size_t kPieceMost = 256;
 
 HANDLE AsHandle(Handle handle) { return reinterpret_cast<HANDLE>(handle); }  // NOLINT
 
@@ -43,24 +42,13 @@ void ConsoleDisplay::AttachIfConsole(Handle handle) {
 
 bool ConsoleDisplay::Show(std::string_view bytes, std::int32_t& error) {
   while (!bytes.empty()) {
-    std::array<char, kPieceMost> piece;
-    std::size_t piece_length = 0;
-    if (holding_) piece[piece_length++] = held_lead_byte_;
-    holding_ = false;
-    const std::size_t taken = bytes.copy(piece.data() + piece_length, piece.size() - piece_length);
-    bytes.remove_prefix(taken);
-    piece_length += taken;
-
-    const std::size_t whole = WholeCharactersLength({piece.data(), piece_length});
-    if (whole < piece_length) {
-      held_lead_byte_ = piece[whole];
-      holding_ = true;
-    }
-    if (whole == 0) continue;
+    const std::string_view piece = pieces_.Next(bytes);
+    if (piece.empty()) continue;
     // A byte of code page 932 is at most one UTF-16 unit.
-    std::array<wchar_t, kPieceMost> shown;
-    const int count = MultiByteToWideChar(kCodePage932, 0, piece.data(), static_cast<int>(whole),
-                                          shown.data(), static_cast<int>(shown.size()));
+    std::array<wchar_t, WholeCharacterPieces::kPieceMost> shown;
+    const int count =
+        MultiByteToWideChar(kCodePage932, 0, piece.data(), static_cast<int>(piece.size()),
+                            shown.data(), static_cast<int>(shown.size()));
     if (count == 0) {
       error = static_cast<std::int32_t>(::GetLastError());
       return false;

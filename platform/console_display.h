@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/code_page_932.h"
 #include "platform/system_services.h"
 
 namespace platform {
@@ -20,8 +21,7 @@ class ConsoleDisplay {
 
  private:
   Handle console_ = kInvalidHandle;
-  char held_lead_byte_ = 0;
-  bool holding_ = false;
+  WholeCharacterPieces pieces_;
 };
 
 }  // namespace platform

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <cstring>
 
+#include "platform/code_page_932.h"
 #include "platform/locale_charset.h"
 #include "platform/write_all.h"
 
@@ -16,9 +16,8 @@ namespace platform {
 namespace {
 
 // A byte of code page 932 becomes at most 4 bytes in any character set (3 in UTF-8, 2 in
-// EUC-JP), so a piece of input always fits.
-constexpr std::size_t kPieceMost = 256;
-constexpr std::size_t kShownMost = kPieceMost * 4;
+// EUC-JP), so a piece always fits.
+constexpr std::size_t kShownMost = WholeCharacterPieces::kPieceMost * 4;
 
 // The names nl_langinfo gives for character sets that take the program's bytes as they are.
 constexpr const char* kUnchangedCharsets[] = {"ANSI_X3.4-1968", "SHIFT_JIS",   "SJIS",
@@ -42,26 +41,14 @@ void TerminalDisplay::AttachIfTerminal(int descriptor) {
 
 bool TerminalDisplay::Show(std::string_view bytes, std::int32_t& error) {
   while (!bytes.empty()) {
-    std::array<char, kPieceMost> piece;
-    std::size_t piece_length = 0;
-    if (holding_) piece[piece_length++] = held_lead_byte_;
-    holding_ = false;
-    const std::size_t taken = bytes.copy(piece.data() + piece_length, piece.size() - piece_length);
-    bytes.remove_prefix(taken);
-    piece_length += taken;
-
+    const std::string_view piece = pieces_.Next(bytes);
     std::array<char, kShownMost> shown;
-    char* in = piece.data();
-    std::size_t in_left = piece_length;
+    char* in = const_cast<char*>(piece.data());
+    std::size_t in_left = piece.size();
     char* out = shown.data();
     std::size_t out_left = shown.size();
     while (in_left > 0 && !conversion_.Convert(in, in_left, out, out_left)) {
-      if (errno == EINVAL) {
-        // A lead byte without its second byte: it waits for the next piece.
-        held_lead_byte_ = *in;
-        holding_ = true;
-        break;
-      }
+      // A byte that does not convert is passed on as it is.
       *out++ = *in++;
       --in_left;
       --out_left;

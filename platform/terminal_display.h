@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/code_page_932.h"
 #include "platform/iconv_conversion.h"
 
 namespace platform {
@@ -24,8 +25,7 @@ class TerminalDisplay {
  private:
   IconvConversion conversion_;
   int descriptor_ = -1;
-  char held_lead_byte_ = 0;
-  bool holding_ = false;
+  WholeCharacterPieces pieces_;
 };
 
 }  // namespace platform

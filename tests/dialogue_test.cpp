@@ -140,11 +140,8 @@ class DialogueFaults : public ::testing::Test {
                     const std::string& message, const std::string& statement,
                     const std::string& what) {
     const std::string written = system.Written();
-    const std::string lead = before + "EInOutError" + std::string(texts::kReportAfterClassName) +
-                             "combperm" + std::string(texts::kReportAfterModuleName);
-    const std::string location = written.substr(0, lead.size()) == lead
-                                     ? written.substr(lead.size(), 8)
-                                     : std::string("(none)");
+    const std::string location =
+        transcript::LocationAfter(written, before, "EInOutError", "combperm");
     EXPECT_TRUE(SameBytes(before + transcript::Report("EInOutError", "combperm", location, message),
                           written))
         << what;

@@ -52,15 +52,21 @@ TEST_P(EndToEnd, AMalformedNumberEndsTheProgramBeforeTheNextPrompt) {
   EXPECT_EQ(result.exit_status, 1);
 }
 
-TEST_P(EndToEnd, ManyPassesArriveWhole) {
+// Passes with n from 1 to the count and k = 2, then the pass of 0 and 0.
+std::string PassesUpTo(int count, std::string* expected) {
   std::string input;
-  std::string expected = Title();
-  for (int n = 1; n <= 300; ++n) {
+  *expected = Title();
+  for (int n = 1; n <= count; ++n) {
     input += std::to_string(n) + "\r\n2\r\n";
-    expected += Prompts() + CountLines(n, 2, n * (n - 1) / 2, n * (n - 1));
+    *expected += Prompts() + CountLines(n, 2, n * (n - 1) / 2, n * (n - 1));
   }
-  input += "0\r\n0\r\n";
-  expected += Prompts() + CountLines(0, 0, 1, 1);
+  *expected += Prompts() + CountLines(0, 0, 1, 1);
+  return input + "0\r\n0\r\n";
+}
+
+TEST_P(EndToEnd, ManyPassesArriveWhole) {
+  std::string expected;
+  const std::string input = PassesUpTo(300, &expected);
   const ProcessResult result = Run(input);
   EXPECT_TRUE(SameBytes(expected, result.output));
   EXPECT_EQ(result.exit_status, 0);
@@ -122,14 +128,8 @@ INSTANTIATE_TEST_SUITE_P(FileAndPipe, EndToEnd,
                          });
 
 TEST(SystemCalls, AFileOrPipeGetsWhole128ByteBlocksAndTheRestAtTheEnd) {
-  std::string input;
-  std::string expected = Title();
-  for (int n = 1; n <= 300; ++n) {
-    input += std::to_string(n) + "\r\n2\r\n";
-    expected += Prompts() + CountLines(n, 2, n * (n - 1) / 2, n * (n - 1));
-  }
-  input += "0\r\n0\r\n";
-  expected += Prompts() + CountLines(0, 0, 1, 1);
+  std::string expected;
+  const std::string input = PassesUpTo(300, &expected);
   const ScratchDirectory scratch;
   const std::string input_path = scratch.WriteFile("input", input);
 

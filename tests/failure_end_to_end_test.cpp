@@ -28,20 +28,6 @@ ProcessResult RunChecked(const ProcessSetup& setup) {
   return result;
 }
 
-// The location shown by the report that follows the given output, or "" if there is none.
-std::string LocationAfter(const std::string& output, const std::string& before,
-                          std::string_view class_name) {
-  const std::string lead = before + std::string(class_name) +
-                           std::string(texts::kReportAfterClassName) + kModuleName +
-                           std::string(texts::kReportAfterModuleName);
-  if (output.compare(0, lead.size(), lead) != 0 || output.size() < lead.size() + 8) return "";
-  std::string location = output.substr(lead.size(), 8);
-  for (const char digit : location) {
-    if (!((digit >= '0' && digit <= '9') || (digit >= 'A' && digit <= 'F'))) return "";
-  }
-  return location;
-}
-
 struct ReportCase {
   const char* name;
   std::string input;
@@ -88,7 +74,8 @@ class ReportEndToEnd : public ::testing::TestWithParam<OutputKind> {
       setup.output_kind = GetParam();
       const ProcessResult result = RunChecked(setup);
       EXPECT_EQ(result.exit_status, 1) << report.name;
-      const std::string location = LocationAfter(result.output, report.before, report.class_name);
+      const std::string location =
+          transcript::LocationAfter(result.output, report.before, report.class_name, kModuleName);
       EXPECT_NE(location, "") << report.name << ": no report after the output before it";
       EXPECT_TRUE(SameBytes(
           report.before + Report(report.class_name, kModuleName, location, report.message),

@@ -34,6 +34,20 @@ inline std::string Report(std::string_view class_name, std::string_view module_n
          std::string(message) + ".\r\n";
 }
 
+// The location shown by the report that follows the given output, or "" if there is none.
+inline std::string LocationAfter(const std::string& output, const std::string& before,
+                                 std::string_view class_name, std::string_view module_name) {
+  const std::string lead = before + std::string(class_name) +
+                           std::string(texts::kReportAfterClassName) + std::string(module_name) +
+                           std::string(texts::kReportAfterModuleName);
+  if (output.compare(0, lead.size(), lead) != 0 || output.size() < lead.size() + 8) return "";
+  std::string location = output.substr(lead.size(), 8);
+  for (const char digit : location) {
+    if (!((digit >= '0' && digit <= '9') || (digit >= 'A' && digit <= 'F'))) return "";
+  }
+  return location;
+}
+
 inline std::string IoErrorMessage(std::int32_t code) {
   return std::string(texts::kIoErrorOpening) + std::to_string(code) +
          std::string(texts::kIoErrorClosing);

@@ -15,6 +15,7 @@
 namespace {
 
 using transcript::CountLines;
+using transcript::LocationAfter;
 using transcript::Prompts;
 using transcript::Report;
 using transcript::Title;
@@ -30,16 +31,6 @@ WindowsResult RunChecked(const WindowsSetup& setup) {
   EXPECT_FALSE(result.timed_out);
   EXPECT_TRUE(SameBytes("", result.errors)) << "standard error is never written";
   return result;
-}
-
-// The location shown by the report that follows the given output, or "" if there is none.
-std::string LocationAfter(const std::string& output, const std::string& before,
-                          std::string_view class_name, std::string_view module_name) {
-  const std::string lead = before + std::string(class_name) +
-                           std::string(texts::kReportAfterClassName) + std::string(module_name) +
-                           std::string(texts::kReportAfterModuleName);
-  if (output.compare(0, lead.size(), lead) != 0 || output.size() < lead.size() + 8) return "";
-  return output.substr(lead.size(), 8);
 }
 
 std::string ManyPasses(int count, std::string* expected) {
