@@ -109,17 +109,21 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// Runs the two commands in turn, A B A B ..., and reports the median of each and the median
-// of the ratios A/B pair by pair, so that a drift of the machine's speed cancels out.
-void Interleaved(benchmark::State& state, const std::vector<std::string>& a,
-                 const std::vector<std::string>& b, const std::string& input_path,
-                 const Output& where = {}) {
+// A command and the file its standard input comes from.
+struct Run {
+  std::vector<std::string> command;
+  std::string input_path;
+};
+
+// Runs the two in turn, A B A B ..., and reports the median time of each and the median of the
+// ratios A/B pair by pair, so that a drift of the machine's speed cancels out.
+void Interleaved(benchmark::State& state, const Run& a, const Run& b, const Output& where = {}) {
   std::vector<double> a_seconds;
   std::vector<double> b_seconds;
   std::vector<double> ratios;
   for (auto _ : state) {
-    a_seconds.push_back(TimedRun(a, input_path, where).seconds);
-    b_seconds.push_back(TimedRun(b, input_path, where).seconds);
+    a_seconds.push_back(TimedRun(a.command, a.input_path, where).seconds);
+    b_seconds.push_back(TimedRun(b.command, b.input_path, where).seconds);
     ratios.push_back(a_seconds.back() / b_seconds.back());
     state.SetIterationTime(a_seconds.back());
   }
@@ -224,8 +228,8 @@ void BatchAtTheFloor(benchmark::State& state, bool to_pipe) {
   const std::string calls_path = WriteInputFile("combperm-floor-calls", calls);
   const std::string bytes_path = WriteInputFile("combperm-floor-bytes", traced.output);
   Output where{to_pipe, WriteInputFile("combperm-floor-output", "")};
-  Interleaved(state, {COMBPERM_PROGRAM}, {REPLAY_FLOOR_PROGRAM, calls_path, bytes_path}, input_path,
-              where);
+  Interleaved(state, {{COMBPERM_PROGRAM}, input_path},
+              {{REPLAY_FLOOR_PROGRAM, calls_path, bytes_path}, input_path}, where);
   state.counters["calls"] = static_cast<double>(traced.calls.size());
   for (const std::string& path : {input_path, calls_path, bytes_path, where.file_path}) {
     std::remove(path.c_str());
@@ -293,18 +297,7 @@ BENCHMARK_CAPTURE(OnePassSession, minimal_c, MINIMAL_SESSION_PROGRAM)
 void FailingSession(benchmark::State& state) {
   const std::string failing = WriteInputFile("combperm-failing-input", "abc\r\n");
   const std::string normal = WriteInputFile("combperm-normal-input", "0\r\n0\r\n");
-  std::vector<double> ratios;
-  std::vector<double> failing_seconds;
-  std::vector<double> normal_seconds;
-  for (auto _ : state) {
-    failing_seconds.push_back(TimedRun(COMBPERM_PROGRAM, failing).seconds);
-    normal_seconds.push_back(TimedRun(COMBPERM_PROGRAM, normal).seconds);
-    ratios.push_back(failing_seconds.back() / normal_seconds.back());
-    state.SetIterationTime(failing_seconds.back());
-  }
-  state.counters["failing_us"] = Median(failing_seconds) * 1e6;
-  state.counters["normal_us"] = Median(normal_seconds) * 1e6;
-  state.counters["ratio"] = Median(ratios);
+  Interleaved(state, {{COMBPERM_PROGRAM}, failing}, {{COMBPERM_PROGRAM}, normal});
   std::remove(failing.c_str());
   std::remove(normal.c_str());
 }
