@@ -8,12 +8,8 @@ namespace {
 
 void WriteCountLine(ConsoleStreams& console, std::int32_t n, std::string_view sign, std::int32_t k,
                     std::int32_t count) {
-  console.WriteInteger(n);
-  console.WriteText(sign);
-  console.WriteInteger(k);
-  console.WriteText(texts::kEqualsSign);
-  console.WriteInteger(count);
-  console.EndLine();
+  console.WritePieces(n, sign, k, texts::kEqualsSign, count, texts::kLineEnd);
+  console.EndStatement();
 }
 
 }  // namespace

@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "console/failure.h"
 #include "console/number_text.h"
 
 namespace {
 
-constexpr unsigned char kCarriageReturn = 13;
-constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kLastBlank = 32;
 constexpr std::size_t kNumberTextMost = 32;
 
@@ -26,15 +25,16 @@ constexpr std::int32_t kInvalidNumericFormat = 106;
 bool ConsoleStreams::ReadShortDecimalInPlace(std::int32_t& value) {
   constexpr std::uint32_t kDigitsMost = 9;
   const unsigned char* const bytes = input_.buffer.data();
-  const std::uint32_t end = input_.end;
   std::uint32_t at = input_.position;
-  while (at < end && bytes[at] <= kLastBlank && bytes[at] != kEndMark) ++at;
+  while (bytes[at] <= kLastBlank && bytes[at] != kEndMark) ++at;
   const std::uint32_t first = at;
   std::uint32_t number = 0;
-  while (at < end && at - first < kDigitsMost && bytes[at] >= '0' && bytes[at] <= '9') {
-    number = number * 10 + (bytes[at++] - '0');
+  std::uint32_t digit = 0;
+  while ((digit = bytes[at] - std::uint32_t{'0'}) <= 9 && at - first < kDigitsMost) {
+    number = number * 10 + digit;
+    ++at;
   }
-  if (at == first || at == end || bytes[at] > kLastBlank) return false;
+  if (at == first || bytes[at] > kLastBlank) return false;
   input_.position = at;
   value = static_cast<std::int32_t>(number);
   return true;
@@ -64,14 +64,7 @@ std::int32_t ConsoleStreams::ReadIntegerAnyWay() {
   return *converted;
 }
 
-void ConsoleStreams::DiscardLine() {
-  // Most lines end right after their number, with CR LF in the buffer.
-  const std::uint32_t at = input_.position;
-  if (at + 1 < input_.end && input_.buffer[at] == kCarriageReturn &&
-      input_.buffer[at + 1] == kLineFeed) {
-    input_.position = at + 2;
-    return;
-  }
+void ConsoleStreams::DiscardLineAnyWay() {
   for (;;) {
     const unsigned char byte = PeekInput();
     if (byte == kEndMark) return;
@@ -97,6 +90,18 @@ void ConsoleStreams::WriteTextInBlocks(std::string_view bytes) {
   }
 }
 
+// What lies past the block is the rest of the piece that filled it, so a failed write drops it.
+char* ConsoleStreams::WriteOutFullBlock(char* end) {
+  const auto past_the_block =
+      static_cast<std::uint32_t>(end - output_.buffer.data()) - std::uint32_t{kBufferSize};
+  output_.position = kBufferSize;
+  if (!WriteOutPending()) return output_.buffer.data();
+  // The whole room is moved: a copy of fixed length needs no call, and what lies beyond the
+  // piece is never written out.
+  std::memcpy(output_.buffer.data(), output_.buffer.data() + kBufferSize, kMakingRoom);
+  return output_.buffer.data() + past_the_block;
+}
+
 void ConsoleStreams::IoCheck() {
   if (pending_code_ == 0) return;
   const std::int32_t code = pending_code_;
@@ -109,6 +114,7 @@ void ConsoleStreams::CloseStreams() {
   if (output_.mode == Mode::kOutput) {
     WriteOutPending();
     output_.mode = Mode::kClosed;
+    output_.append_limit = 0;
   }
 }
 
@@ -118,8 +124,9 @@ bool ConsoleStreams::RefillInput() {
   if (input_.mode != Mode::kInput && !OpenInput()) return false;
   input_.position = 0;
   input_.end = 0;
+  input_.buffer[0] = kPastTheEnd;
   std::uint32_t delivered = 0;
-  if (!system_.ReadFile(input_.handle, input_.buffer, delivered)) {
+  if (!system_.ReadFile(input_.handle, std::span(input_.buffer).first<kBufferSize>(), delivered)) {
     const std::int32_t error = system_.GetLastError();
     if (error != platform::kErrorBrokenPipe) {
       LeaveSystemError(error);
@@ -132,6 +139,7 @@ bool ConsoleStreams::RefillInput() {
     delivered = 1;
   }
   input_.end = delivered;
+  input_.buffer[delivered] = kPastTheEnd;
   return true;
 }
 
@@ -146,6 +154,7 @@ bool ConsoleStreams::OpenInput() {
   input_.line_feed_ends_line = system_.EnterGivesLineFeed(handle);
   input_.position = 0;
   input_.end = 0;
+  input_.buffer[0] = kPastTheEnd;
   return true;
 }
 
@@ -164,6 +173,7 @@ bool ConsoleStreams::OpenOutput() {
     return false;
   }
   output_.mode = Mode::kOutput;
+  output_.append_limit = kBufferSize;
   output_.handle = handle;
   output_.flush_each_statement = type == platform::FileType::kChar;
   output_.position = 0;

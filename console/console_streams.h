@@ -27,26 +27,30 @@ class ConsoleStreams {
   }
   // Drops the rest of the input line, up to and with its CR or CR LF; from a terminal, where
   // Enter gives a lone LF, an LF ends the line too.
-  void DiscardLine();
-
-  // A text that leaves room in the buffer is copied here, inline, where the compiler copies a
-  // text of known length without a call; the rest goes through the blocks.
-  void WriteText(std::string_view bytes) {
-    if (output_.mode == Mode::kOutput && output_.position + bytes.size() < kBufferSize) {
-      std::memcpy(output_.buffer.data() + output_.position, bytes.data(), bytes.size());
-      output_.position += static_cast<std::uint32_t>(bytes.size());
+  void DiscardLine() {
+    // Most lines end right after their number, with CR LF in the buffer.
+    const std::uint32_t at = input_.position;
+    if (input_.buffer[at] == kCarriageReturn && input_.buffer[at + 1] == kLineFeed) {
+      input_.position = at + 2;
       return;
     }
-    WriteTextInBlocks(bytes);
+    DiscardLineAnyWay();
   }
-  // With room for the longest number, the digits go straight into the buffer.
-  void WriteInteger(std::int32_t value) {
-    if (output_.mode == Mode::kOutput && output_.position + DecimalText::kLongest < kBufferSize) {
-      char* const start = output_.buffer.data() + output_.position;
-      output_.position += static_cast<std::uint32_t>(WriteDecimal(value, start) - start);
+
+  void WriteText(std::string_view bytes) { WritePieces(bytes); }
+  void WriteInteger(std::int32_t value) { WritePieces(value); }
+  // Writes texts and numbers in turn, as so many WriteText and WriteInteger calls would, blocks
+  // and failures included. Short pieces are made straight into the buffer, inline, where a
+  // text of known length is copied without a call and the position stays in a register.
+  template <typename... Pieces>
+  void WritePieces(const Pieces&... pieces) {
+    if (output_.position < output_.append_limit && (LongestText(pieces) + ...) <= kMakingRoom) {
+      char* end = output_.buffer.data() + output_.position;
+      ((end = Append(pieces, end)), ...);
+      output_.position = static_cast<std::uint32_t>(end - output_.buffer.data());
       return;
     }
-    WriteText(DecimalText(value).View());
+    (WriteInBlocks(pieces), ...);
   }
   // CR LF, then EndStatement.
   void EndLine() {
@@ -71,15 +75,23 @@ class ConsoleStreams {
  private:
   enum class Mode { kClosed, kInput, kOutput };
   static constexpr std::size_t kBufferSize = 128;
+  // Room past the output block, so that short pieces can be made in place before the block
+  // goes out.
+  static constexpr std::size_t kMakingRoom = 64;
   static constexpr std::int32_t kFileNotOpen = 103;
   // The input stream never moves past this byte, so once it is reached every read sees the end.
   static constexpr unsigned char kEndMark = 26;
+  // Stands right after the delivered bytes, so that a scan stops there without counting: it is
+  // neither a blank nor a digit, nor a CR or LF.
+  static constexpr unsigned char kPastTheEnd = 0xFF;
+  static constexpr unsigned char kCarriageReturn = 13;
+  static constexpr unsigned char kLineFeed = 10;
 
   struct InputStream {
     Mode mode = Mode::kClosed;
     platform::Handle handle = platform::kInvalidHandle;
     bool line_feed_ends_line = false;
-    std::array<unsigned char, kBufferSize> buffer{};
+    std::array<unsigned char, kBufferSize + 1> buffer{kPastTheEnd};
     std::uint32_t position = 0;
     std::uint32_t end = 0;
   };
@@ -89,8 +101,12 @@ class ConsoleStreams {
     bool open_attempted = false;
     platform::Handle handle = platform::kInvalidHandle;
     bool flush_each_statement = false;
-    std::array<char, kBufferSize> buffer{};
+    std::array<char, kBufferSize + kMakingRoom> buffer{};
+    // Below kBufferSize between writes.
     std::uint32_t position = 0;
+    // kBufferSize while the stream is open for output and 0 before, so that one comparison
+    // tells both.
+    std::uint32_t append_limit = 0;
   };
 
   unsigned char PeekInput() {
@@ -98,6 +114,25 @@ class ConsoleStreams {
     return input_.buffer[input_.position];
   }
   void TakeInput() { ++input_.position; }
+  void DiscardLineAnyWay();
+
+  static std::size_t LongestText(std::string_view text) { return text.size(); }
+  static std::size_t LongestText(std::int32_t) { return DecimalText::kLongest; }
+  static char* MakeText(std::string_view text, char* out) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  }
+  static char* MakeText(std::int32_t value, char* out) { return WriteDecimal(value, out); }
+  // Makes the piece at out, and writes the block out when the piece fills it.
+  template <typename Piece>
+  char* Append(const Piece& piece, char* out) {
+    out = MakeText(piece, out);
+    if (out < output_.buffer.data() + kBufferSize) return out;
+    return WriteOutFullBlock(out);
+  }
+  char* WriteOutFullBlock(char* end);
+  void WriteInBlocks(std::string_view text) { WriteTextInBlocks(text); }
+  void WriteInBlocks(std::int32_t value) { WriteTextInBlocks(DecimalText(value).View()); }
   void WriteTextInBlocks(std::string_view bytes);
   bool ReadShortDecimalInPlace(std::int32_t& value);
   std::int32_t ReadIntegerAnyWay();

@@ -130,6 +130,86 @@ TEST(Output, AFailureFromThenOnIsReportedByEveryStatement) {
   EXPECT_EQ(codes, (std::vector<std::int32_t>{0, EPIPE, EPIPE}));
 }
 
+// What writing some texts leaves behind: the bytes written, the sizes of the writes (failed
+// ones too), and the code of a check made after the first `checked` texts.
+struct Outcome {
+  std::string written;
+  std::vector<std::size_t> sizes;
+  std::int32_t code = 0;
+};
+
+// The buffering rule worked out by hand: appends fill a 128-byte block, a full block is written
+// and emptied, a failed write drops the rest of its append, and the close writes what is left.
+Outcome ByTheRule(const std::vector<std::string>& appends, std::size_t checked,
+                  bool first_write_fails, bool every_write_fails) {
+  Outcome outcome;
+  bool failed = false;
+  std::string block;
+  const auto write_out = [&] {
+    const bool fails = every_write_fails || (first_write_fails && outcome.sizes.empty());
+    outcome.sizes.push_back(block.size());
+    if (!fails) outcome.written += block;
+    failed = failed || fails;
+    block.clear();
+    return !fails;
+  };
+  for (std::size_t i = 0; i < appends.size(); ++i) {
+    for (const char byte : appends[i]) {
+      block += byte;
+      if (block.size() == 128 && !write_out()) break;
+    }
+    if (i + 1 == checked && failed) outcome.code = EIO;
+  }
+  if (!block.empty()) write_out();
+  return outcome;
+}
+
+TEST(Output, PiecesWriteWhatTheBufferingRuleGives) {
+  const struct {
+    bool first_fails;
+    bool every_fails;
+    const char* name;
+  } kFaults[] = {
+      {false, false, "no failure"},
+      {true, false, "the first block write fails once"},
+      {false, true, "every write fails"},
+  };
+  for (const auto& fault : kFaults) {
+    for (const std::int32_t value : {7, -2147483647 - 1}) {
+      for (std::size_t lead = 1; lead < 128; ++lead) {
+        SCOPED_TRACE(::testing::Message()
+                     << fault.name << ", lead " << lead << ", value " << value);
+        const std::string number = std::to_string(value);
+        const Outcome expected = ByTheRule(
+            {std::string(lead, 'a'), number, " C ", "2", " = ", number, "\r\n", "end"}, 7,
+            fault.first_fails, fault.every_fails);
+        ScriptedSystem system;
+        system.write_fault_after = fault.first_fails || fault.every_fails ? 0 : -1;
+        system.write_fault_persists = fault.every_fails;
+        system.write_error = EIO;
+        ConsoleStreams console(system);
+        console.WriteText(std::string(lead, 'a'));
+        console.WritePieces(value, " C ", 2, " = ", value, "\r\n");
+        EXPECT_EQ(CheckedCode(console), expected.code);
+        console.WriteText("end");
+        console.CloseStreams();
+        EXPECT_EQ(WriteSizes(system), expected.sizes);
+        ASSERT_TRUE(SameBytes(expected.written, system.Written()));
+      }
+    }
+  }
+}
+
+TEST(Output, PiecesWithoutStandardOutputLeave105) {
+  ScriptedSystem system;
+  system.output_available = false;
+  ConsoleStreams console(system);
+  console.WritePieces(5, " C ", 2);
+  EXPECT_EQ(CheckedCode(console), 105);
+  console.CloseStreams();
+  EXPECT_TRUE(system.write_calls.empty());
+}
+
 TEST(Output, WithoutStandardOutputATextLeaves105AndTheStatement103) {
   ScriptedSystem system;
   system.output_available = false;
