@@ -238,11 +238,11 @@ void BatchAtTheFloor(benchmark::State& state, bool to_pipe) {
 BENCHMARK_CAPTURE(BatchAtTheFloor, to_a_file, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(9);
+    ->Iterations(15);
 BENCHMARK_CAPTURE(BatchAtTheFloor, to_a_pipe, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(9);
+    ->Iterations(15);
 
 // Inputs ten times larger than each other: the memory must stay the same and the time grow
 // ten times.

@@ -22,7 +22,7 @@ class ConsoleStreams {
   // Skips blanks, line ends included, and reads one number; 0 at the end of input.
   std::int32_t ReadInteger() {
     std::int32_t value = 0;
-    if (ReadShortDecimalInPlace(value)) return value;
+    if (ReadShortDecimalInPlace(value)) [[likely]] return value;
     return ReadIntegerAnyWay();
   }
   // Drops the rest of the input line, up to and with its CR or CR LF; from a terminal, where
@@ -30,7 +30,7 @@ class ConsoleStreams {
   void DiscardLine() {
     // Most lines end right after their number, with CR LF in the buffer.
     const std::uint32_t at = input_.position;
-    if (input_.buffer[at] == kCarriageReturn && input_.buffer[at + 1] == kLineFeed) {
+    if (input_.buffer[at] == kCarriageReturn && input_.buffer[at + 1] == kLineFeed) [[likely]] {
       input_.position = at + 2;
       return;
     }
@@ -44,7 +44,7 @@ class ConsoleStreams {
   // text of known length is copied without a call and the position stays in a register.
   template <typename... Pieces>
   void WritePieces(const Pieces&... pieces) {
-    if (output_.position < output_.append_limit && (LongestText(pieces) + ...) <= kMakingRoom) {
+    if (output_.position < output_.append_limit && (LongestText(pieces) + ...) <= kMakingRoom) [[likely]] {
       char* end = output_.buffer.data() + output_.position;
       ((end = Append(pieces, end)), ...);
       output_.position = static_cast<std::uint32_t>(end - output_.buffer.data());
@@ -59,11 +59,11 @@ class ConsoleStreams {
   }
   // Writes out the pending output when standard output is a character device.
   void EndStatement() {
-    if (output_.mode != Mode::kOutput) {
+    if (output_.mode != Mode::kOutput) [[unlikely]] {
       LeaveCode(kFileNotOpen);
       return;
     }
-    if (output_.flush_each_statement) WriteOutPending();
+    if (output_.flush_each_statement) [[unlikely]] WriteOutPending();
   }
 
   // Raises EInOutError when a code is pending; each call is a check site of its own.
@@ -127,7 +127,7 @@ class ConsoleStreams {
   template <typename Piece>
   char* Append(const Piece& piece, char* out) {
     out = MakeText(piece, out);
-    if (out < output_.buffer.data() + kBufferSize) return out;
+    if (out < output_.buffer.data() + kBufferSize) [[likely]] return out;
     return WriteOutFullBlock(out);
   }
   char* WriteOutFullBlock(char* end);

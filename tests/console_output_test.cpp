@@ -180,9 +180,9 @@ TEST(Output, PiecesWriteWhatTheBufferingRuleGives) {
         SCOPED_TRACE(::testing::Message()
                      << fault.name << ", lead " << lead << ", value " << value);
         const std::string number = std::to_string(value);
-        const Outcome expected = ByTheRule(
-            {std::string(lead, 'a'), number, " C ", "2", " = ", number, "\r\n", "end"}, 7,
-            fault.first_fails, fault.every_fails);
+        const Outcome expected =
+            ByTheRule({std::string(lead, 'a'), number, " C ", "2", " = ", number, "\r\n", "end"}, 7,
+                      fault.first_fails, fault.every_fails);
         ScriptedSystem system;
         system.write_fault_after = fault.first_fails || fault.every_fails ? 0 : -1;
         system.write_fault_persists = fault.every_fails;
