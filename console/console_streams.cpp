@@ -103,7 +103,7 @@ char* ConsoleStreams::WriteOutFullBlock(char* end) {
 }
 
 void ConsoleStreams::IoCheck() {
-  if (pending_code_ == 0) return;
+  if (pending_code_ == 0) [[likely]] return;
   const std::int32_t code = pending_code_;
   pending_code_ = 0;
   RaiseInOutError(code, pending_origin_, __builtin_return_address(0));
