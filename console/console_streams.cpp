@@ -91,7 +91,7 @@ void ConsoleStreams::WriteTextInBlocks(std::string_view bytes) {
 }
 
 // What lies past the block is the rest of the piece that filled it, so a failed write drops it.
-char* ConsoleStreams::WriteOutFullBlock(char* end) {
+char* ConsoleStreams::WriteOutFullBlock(const char* end) {
   const auto past_the_block =
       static_cast<std::uint32_t>(end - output_.buffer.data()) - std::uint32_t{kBufferSize};
   output_.position = kBufferSize;
@@ -103,7 +103,9 @@ char* ConsoleStreams::WriteOutFullBlock(char* end) {
 }
 
 void ConsoleStreams::IoCheck() {
-  if (pending_code_ == 0) [[likely]] return;
+  if (pending_code_ == 0) [[likely]] {
+    return;
+  }
   const std::int32_t code = pending_code_;
   pending_code_ = 0;
   RaiseInOutError(code, pending_origin_, __builtin_return_address(0));

@@ -22,7 +22,9 @@ class ConsoleStreams {
   // Skips blanks, line ends included, and reads one number; 0 at the end of input.
   std::int32_t ReadInteger() {
     std::int32_t value = 0;
-    if (ReadShortDecimalInPlace(value)) [[likely]] return value;
+    if (ReadShortDecimalInPlace(value)) [[likely]] {
+      return value;
+    }
     return ReadIntegerAnyWay();
   }
   // Drops the rest of the input line, up to and with its CR or CR LF; from a terminal, where
@@ -44,7 +46,9 @@ class ConsoleStreams {
   // text of known length is copied without a call and the position stays in a register.
   template <typename... Pieces>
   void WritePieces(const Pieces&... pieces) {
-    if (output_.position < output_.append_limit && (LongestText(pieces) + ...) <= kMakingRoom) [[likely]] {
+    const bool short_and_open =
+        output_.position < output_.append_limit && (LongestText(pieces) + ...) <= kMakingRoom;
+    if (short_and_open) [[likely]] {
       char* end = output_.buffer.data() + output_.position;
       ((end = Append(pieces, end)), ...);
       output_.position = static_cast<std::uint32_t>(end - output_.buffer.data());
@@ -63,7 +67,9 @@ class ConsoleStreams {
       LeaveCode(kFileNotOpen);
       return;
     }
-    if (output_.flush_each_statement) [[unlikely]] WriteOutPending();
+    if (output_.flush_each_statement) [[unlikely]] {
+      WriteOutPending();
+    }
   }
 
   // Raises EInOutError when a code is pending; each call is a check site of its own.
@@ -127,10 +133,12 @@ class ConsoleStreams {
   template <typename Piece>
   char* Append(const Piece& piece, char* out) {
     out = MakeText(piece, out);
-    if (out < output_.buffer.data() + kBufferSize) [[likely]] return out;
+    if (out < output_.buffer.data() + kBufferSize) [[likely]] {
+      return out;
+    }
     return WriteOutFullBlock(out);
   }
-  char* WriteOutFullBlock(char* end);
+  char* WriteOutFullBlock(const char* end);
   void WriteInBlocks(std::string_view text) { WriteTextInBlocks(text); }
   void WriteInBlocks(std::int32_t value) { WriteTextInBlocks(DecimalText(value).View()); }
   void WriteTextInBlocks(std::string_view bytes);
