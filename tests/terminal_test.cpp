@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/texts.h"
-#include "platform/iconv_conversion.h"
+#include "platform/posix/iconv_conversion.h"
 #include "tests/byte_comparison.h"
 #include "tests/process_runner.h"
 

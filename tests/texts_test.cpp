@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/texts.h"
-#include "platform/iconv_conversion.h"
+#include "platform/posix/iconv_conversion.h"
 #include "tests/byte_comparison.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/write_all.h"
+#include "platform/posix/write_all.h"
 
 namespace {
 

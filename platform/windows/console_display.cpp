@@ -1,5 +1,5 @@
 // Shows the program's code page 932 text on a Windows console, whatever its own code page.
-#include "platform/console_display.h"
+#include "platform/windows/console_display.h"
 
 #include <windows.h>
 

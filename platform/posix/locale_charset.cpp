@@ -1,5 +1,5 @@
 // The character set of the user's locale, and file names converted from it to code page 932.
-#include "platform/locale_charset.h"
+#include "platform/posix/locale_charset.h"
 
 #include <langinfo.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "platform/iconv_conversion.h"
+#include "platform/posix/iconv_conversion.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // Shows the program's code page 932 text on a terminal in the character set of its locale.
-#include "platform/terminal_display.h"
+#include "platform/posix/terminal_display.h"
 
 #include <strings.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "platform/code_page_932.h"
-#include "platform/locale_charset.h"
-#include "platform/write_all.h"
+#include "platform/posix/locale_charset.h"
+#include "platform/posix/write_all.h"
 
 namespace platform {
 

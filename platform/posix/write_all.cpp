@@ -1,5 +1,5 @@
 // Writes every byte to a descriptor, or fails with the error number.
-#include "platform/write_all.h"
+#include "platform/posix/write_all.h"
 
 #include <cerrno>
 

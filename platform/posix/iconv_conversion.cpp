@@ -1,5 +1,5 @@
 // A conversion between two character sets with iconv, closed when it goes.
-#include "platform/iconv_conversion.h"
+#include "platform/posix/iconv_conversion.h"
 
 namespace platform {
 

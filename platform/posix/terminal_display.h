@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/code_page_932.h"
-#include "platform/iconv_conversion.h"
+#include "platform/posix/iconv_conversion.h"
 
 namespace platform {
 
