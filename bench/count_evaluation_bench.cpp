@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "calculator/count_evaluation.h"
-#include "console/failure.h"
+#include "tests/caught_raise.h"
 #include "tests/literal_count_evaluation.h"
 
 namespace {
@@ -18,11 +18,8 @@ void Evaluation(benchmark::State& state) {
   const auto n = static_cast<std::int32_t>(state.range(0));
   const auto k = static_cast<std::int32_t>(state.range(1));
   for (auto _ : state) {
-    try {
-      benchmark::DoNotOptimize(Evaluate(n, k));
-    } catch (const RaisedFailure& raised) {
-      benchmark::DoNotOptimize(raised.Location());
-    }
+    const auto raise = CatchRaise([&] { benchmark::DoNotOptimize(Evaluate(n, k)); });
+    if (raise) benchmark::DoNotOptimize(raise->location);
   }
 }
 

@@ -3,20 +3,17 @@
 
 #include "calculator/dialogue_loop.h"
 #include "console/console_streams.h"
-#include "console/failure.h"
 #include "console/failure_report.h"
 
 void RunCalculator(platform::SystemServices& system) {
   ConsoleStreams console(system);
-  try {
-    DialogueLoop(console);
-    // A short session reaches a file or pipe only here; output lost now must not end the
-    // program as a success.
-    console.CloseStreams();
-    console.IoCheck();
-  } catch (const RaisedFailure& raised) {
-    ReportFailure(console, system, raised);
-  }
+  // From here on a failure ends the program where it is found, with the report.
+  ArmFailureReport(console, system);
+  DialogueLoop(console);
+  // A short session reaches a file or pipe only here; output lost now must not end the
+  // program as a success.
+  console.CloseStreams();
+  console.IoCheck();
   system.ExitProcess(0);
   // The compiler does not carry noreturn through a virtual call.
   __builtin_unreachable();

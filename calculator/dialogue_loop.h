@@ -3,5 +3,5 @@
 
 #include "console/console_streams.h"
 
-// Returns after the pass in which n is 0; every failure leaves it as a RaisedFailure.
+// Returns after the pass in which n is 0; a failure ends the program inside it.
 void DialogueLoop(ConsoleStreams& console);

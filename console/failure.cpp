@@ -1,6 +1,7 @@
 // The failure classes, and raising a failure together with the place in the code that found it.
 #include "console/failure.h"
 
+#include <cstdlib>
 #include <new>
 
 #include "console/decimal_text.h"
@@ -21,12 +22,27 @@ constexpr TErrorRec kInOutErrorMessages[] = {
 };
 
 constinit EOutOfMemory out_of_memory;
+constinit FailureHandler armed_handler = nullptr;
+// The failure the last raise made, kept reachable while it is being handled.
+constinit Exception* made_failure = nullptr;
+
+void ReleaseMadeFailure() {
+  if (made_failure == nullptr) return;
+  made_failure->~Exception();
+  std::free(made_failure);
+  made_failure = nullptr;
+}
 
 template <class Failure, class... Arguments>
 [[noreturn]] void Raise(const void* location, Arguments... arguments) {
-  Exception* failure = new (std::nothrow) Failure(arguments...);
-  if (failure == nullptr) failure = &out_of_memory;
-  throw RaisedFailure(*failure, location);
+  ReleaseMadeFailure();
+  // malloc fails by giving nothing. The C++ run-time's nothrow new throws and catches inside,
+  // and the throw needs memory of its own, which is just what may be missing here.
+  void* const memory = std::malloc(sizeof(Failure));
+  if (memory != nullptr) made_failure = new (memory) Failure(arguments...);
+  armed_handler(memory != nullptr ? *made_failure : out_of_memory, location);
+  // Only a handler that breaks its promise gets here.
+  std::abort();
 }
 
 }  // namespace
@@ -46,13 +62,10 @@ EInOutError::EInOutError(std::int32_t code, CodeOrigin origin) : Exception({}), 
 
 EIntOverflow::EIntOverflow() : EIntError(texts::kIntegerOverflow) {}
 
-RaisedFailure::RaisedFailure(RaisedFailure&& other) noexcept
-    : failure_(other.failure_), location_(other.location_) {
-  other.failure_ = nullptr;
-}
-
-RaisedFailure::~RaisedFailure() {
-  if (failure_ != &out_of_memory) delete failure_;
+FailureHandler ArmFailureHandler(FailureHandler handler) {
+  const FailureHandler before = armed_handler;
+  armed_handler = handler;
+  return before;
 }
 
 void RaiseInOutError(std::int32_t code, CodeOrigin origin, const void* location) {

@@ -75,28 +75,18 @@ class EOutOfMemory final : public EHeapException {
   std::string_view ClassName() const override { return "EOutOfMemory"; }
 };
 
-// What a raise throws: the failure object and the address right after the check that found it.
-// It owns the object, except the out-of-memory failure that exists from start-up on.
-class RaisedFailure {
- public:
-  RaisedFailure(Exception& failure, const void* location)
-      : failure_(&failure), location_(location) {}
-  RaisedFailure(RaisedFailure&& other) noexcept;
-  RaisedFailure(const RaisedFailure&) = delete;
-  RaisedFailure& operator=(const RaisedFailure&) = delete;
-  RaisedFailure& operator=(RaisedFailure&&) = delete;
-  ~RaisedFailure();
+// What a raise hands its failure to, with the address right after the check that found it.
+// The handler armed at start-up reports the failure and ends the program; no handler returns,
+// though a test's may leave by throwing.
+using FailureHandler = void (*)(const Exception& failure, const void* location);
 
-  const Exception& Failure() const { return *failure_; }
-  const void* Location() const { return location_; }
+// Arms the handler that every later raise hands its failure to; gives the one armed before.
+FailureHandler ArmFailureHandler(FailureHandler handler);
 
- private:
-  Exception* failure_;
-  const void* location_;
-};
-
-// Each makes its failure object and throws it as a RaisedFailure. When there is no memory for
-// the object, the out-of-memory failure made at start-up is thrown in its place.
+// Each makes its failure object and hands it to the armed handler: nothing is thrown and
+// nothing unwound. When there is no memory for the object, the out-of-memory failure made at
+// start-up takes its place. The object lives until the program ends, or, in a program that
+// goes on after a raise as the tests do, until the next raise.
 [[noreturn]] void RaiseInOutError(std::int32_t code, CodeOrigin origin, const void* location);
 // For a checked operation whose result does not fit: the location is the point it returns to.
 [[noreturn, gnu::noinline]] void RaiseIntOverflow();

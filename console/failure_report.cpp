@@ -1,6 +1,7 @@
 // The one reaction to a failure: a two-line report on standard output, then exit status 1.
 #include "console/failure_report.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -19,13 +20,14 @@ class ReportText {
   void Append(std::string_view bytes) {
     const std::size_t room = bytes_.size() - 1 - length_;
     const std::size_t count = bytes.size() < room ? bytes.size() : room;
-    bytes.copy(bytes_.data() + length_, count);
+    std::copy_n(bytes.data(), count, bytes_.data() + length_);
     length_ += count;
   }
   std::string_view View() const { return {bytes_.data(), length_}; }
+  void Clear() { length_ = 0; }
 
  private:
-  std::array<char, kReportArea> bytes_;
+  std::array<char, kReportArea> bytes_{};
   std::size_t length_ = 0;
 };
 
@@ -41,22 +43,37 @@ std::array<char, 8> LocationText(platform::SystemServices& system, const void* l
   return digits;
 }
 
+// The report is composed in storage of its own, so that reporting needs no memory and little
+// stack: from the failing check to its deepest write, the failure path adds about 300 bytes of
+// this program's frames, and those of readlink and dladdr, to what a pass takes. A failing
+// session runs within a smaller stack limit than a normal one does (12 and 16 KiB on Linux).
+constinit ConsoleStreams* armed_console = nullptr;
+constinit platform::SystemServices* armed_system = nullptr;
+constinit std::array<char, kModulePathMost> module_path{};
+constinit ReportText report;
+
 }  // namespace
 
-void ReportFailure(ConsoleStreams& console, platform::SystemServices& system,
-                   const RaisedFailure& raised) {
-  std::array<char, kModulePathMost> module_path;
-  const std::size_t module_path_length = system.GetModuleFileNameA(module_path);
-  const std::array<char, 8> location = LocationText(system, raised.Location());
-  const std::string_view message = raised.Failure().Message();
+void ArmFailureReport(ConsoleStreams& console, platform::SystemServices& system) {
+  armed_console = &console;
+  armed_system = &system;
+  ArmFailureHandler(&ReportFailure);
+}
 
-  ReportText report;
-  report.Append(raised.Failure().ClassName());
+void ReportFailure(const Exception& failure, const void* location) {
+  ConsoleStreams& console = *armed_console;
+  platform::SystemServices& system = *armed_system;
+  const std::size_t module_path_length = system.GetModuleFileNameA(module_path);
+  const std::array<char, 8> location_text = LocationText(system, location);
+  const std::string_view message = failure.Message();
+
+  report.Clear();
+  report.Append(failure.ClassName());
   report.Append(texts::kReportAfterClassName);
   report.Append(platform::AfterLastSeparator({module_path.data(), module_path_length},
                                              system.PathSeparator()));
   report.Append(texts::kReportAfterModuleName);
-  report.Append({location.data(), location.size()});
+  report.Append({location_text.data(), location_text.size()});
   report.Append(texts::kReportAfterLocation);
   report.Append(texts::kReportLineBreak);
   report.Append(message);

@@ -46,8 +46,12 @@ std::optional<std::int32_t> ConvertDecimal(std::string_view text) {
 
 std::optional<std::int32_t> ConvertNumberText(std::string_view text) {
   if (text.starts_with('$') || text.starts_with('x') || text.starts_with('X')) {
-    return ConvertHexadecimal(text.substr(1));
+    text.remove_prefix(1);
+    return ConvertHexadecimal(text);
   }
-  if (text.starts_with("0x") || text.starts_with("0X")) return ConvertHexadecimal(text.substr(2));
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    text.remove_prefix(2);
+    return ConvertHexadecimal(text);
+  }
   return ConvertDecimal(text);
 }

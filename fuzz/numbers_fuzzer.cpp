@@ -6,6 +6,7 @@
 #include "console/failure.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/reference_reader.h"
+#include "tests/caught_raise.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ScriptedSystem system;
@@ -18,12 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReferenceReader::Read expected = reference.ReadStatement();
     const std::int32_t value = console.ReadInteger();
     console.DiscardLine();
-    std::int32_t code = 0;
-    try {
-      console.IoCheck();
-    } catch (const RaisedFailure& raised) {
-      code = dynamic_cast<const EInOutError&>(raised.Failure()).Code();
-    }
+    const auto raise = CatchRaise([&] { console.IoCheck(); });
+    const std::int32_t code = raise ? dynamic_cast<const EInOutError&>(*raise->failure).Code() : 0;
     if (value != expected.value || code != expected.code) {
       std::fprintf(stderr, "read %d with code %d, the reference %d with code %d\n", value, code,
                    expected.value, expected.code);

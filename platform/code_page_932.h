@@ -2,6 +2,7 @@
 // are one character, and that second byte may look like ASCII ("\" in 表, 95 5C).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -30,7 +31,8 @@ constexpr std::string_view AfterLastSeparator(std::string_view path, char separa
     if (path[at] == separator) start = at + 1;
     at += IsCp932LeadByte(static_cast<unsigned char>(path[at])) ? 2 : 1;
   }
-  return path.substr(start < path.size() ? start : path.size());
+  path.remove_prefix(start < path.size() ? start : path.size());
+  return path;
 }
 
 // Cuts text, given a part at a time, into pieces of whole characters: a lead byte that ends a
@@ -45,7 +47,8 @@ class WholeCharacterPieces {
     std::size_t length = 0;
     if (holding_) piece_[length++] = held_;
     holding_ = false;
-    const std::size_t taken = text.copy(piece_.data() + length, piece_.size() - length);
+    const std::size_t taken = std::min(text.size(), piece_.size() - length);
+    std::copy_n(text.data(), taken, piece_.data() + length);
     text.remove_prefix(taken);
     length += taken;
     const std::size_t whole = WholeCharactersLength({piece_.data(), length});

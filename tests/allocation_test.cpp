@@ -15,18 +15,50 @@
 #include "tests/scripted_system.h"
 #include "tests/transcript.h"
 
+// Every allocation goes through the C library's malloc, replaced here, so that one count and
+// one switch to make them fail see the C++ ones and the C ones alike. A sanitizer puts its own
+// malloc in place, and then only the C++ allocations are seen.
 namespace {
-
+bool watching = false;
 bool allocations_fail = false;
-std::size_t allocations_made = 0;
+// Those asked for while watching, made or not.
+std::size_t allocations_asked = 0;
 
-void* Allocate(std::size_t size) {
-  if (allocations_fail) return nullptr;
-  ++allocations_made;
-  return std::malloc(size == 0 ? 1 : size);
+// Whether the allocation is to be made.
+bool Admit() {
+  if (!watching) return true;
+  ++allocations_asked;
+  return !allocations_fail;
 }
-
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+// Out of line, or the compiler takes the free of operator delete for a mismatched one.
+[[gnu::noinline]] void* Allocate(std::size_t size) {
+  return Admit() ? std::malloc(size == 0 ? 1 : size) : nullptr;
+}
+}  // namespace
+#else
+#define COMBPERM_SEES_C_ALLOCATIONS 1
+// The C library's own allocator, under the names it gives it for such a replacement.
+// NOLINTBEGIN(bugprone-reserved-identifier, readability-inconsistent-declaration-parameter-name)
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t nmemb, std::size_t size);
+void* __libc_realloc(void* ptr, std::size_t size);
+
+void* malloc(std::size_t size) { return Admit() ? __libc_malloc(size) : nullptr; }
+void* calloc(std::size_t nmemb, std::size_t size) {
+  return Admit() ? __libc_calloc(nmemb, size) : nullptr;
+}
+void* realloc(void* ptr, std::size_t size) { return Admit() ? __libc_realloc(ptr, size) : nullptr; }
+}
+// NOLINTEND(bugprone-reserved-identifier, readability-inconsistent-declaration-parameter-name)
+namespace {
+[[gnu::noinline]] void* Allocate(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
+}  // namespace
+#endif
 
 void* operator new(std::size_t size) {
   void* memory = Allocate(size);
@@ -40,37 +72,6 @@ void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-
-// The C library's allocations are counted too, where no sanitizer has put its own in place.
-#if !defined(__SANITIZE_ADDRESS__)
-#define COMBPERM_COUNTS_C_ALLOCATIONS 1
-namespace {
-bool counting_c_allocations = false;
-std::size_t c_allocations = 0;
-}  // namespace
-
-// The C library's own allocator, under the names it gives it for such a replacement.
-// NOLINTBEGIN(bugprone-reserved-identifier, readability-inconsistent-declaration-parameter-name)
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t nmemb, std::size_t size);
-void* __libc_realloc(void* ptr, std::size_t size);
-
-void* malloc(std::size_t size) {
-  if (counting_c_allocations) ++c_allocations;
-  return __libc_malloc(size);
-}
-void* calloc(std::size_t nmemb, std::size_t size) {
-  if (counting_c_allocations) ++c_allocations;
-  return __libc_calloc(nmemb, size);
-}
-void* realloc(void* ptr, std::size_t size) {
-  if (counting_c_allocations) ++c_allocations;
-  return __libc_realloc(ptr, size);
-}
-}
-// NOLINTEND(bugprone-reserved-identifier, readability-inconsistent-declaration-parameter-name)
-#endif
 
 namespace {
 
@@ -108,7 +109,11 @@ class PreparedSystem final : public platform::SystemServices {
   }
   char PathSeparator() const override { return '/'; }
   const void* VirtualQuery(const void*) override { return nullptr; }
-  [[noreturn]] void ExitProcess(int status) override { throw ScriptedExit{status}; }
+  // The throw that ends the run here allocates; the program is done by then.
+  [[noreturn]] void ExitProcess(int status) override {
+    watching = false;
+    throw ScriptedExit{status};
+  }
 
  private:
   std::string input_;
@@ -118,23 +123,25 @@ class PreparedSystem final : public platform::SystemServices {
 
 struct Outcome {
   int status;
-  std::size_t allocations;
+  std::size_t allocations;  // asked for, made or not
 };
 
 Outcome RunCalculatorOn(PreparedSystem& system, bool fail_allocations) {
-  allocations_made = 0;
+  allocations_asked = 0;
   allocations_fail = fail_allocations;
+  watching = true;
   int status = -1;
   try {
     RunCalculator(system);
   } catch (const ScriptedExit& exit) {
     status = exit.status;
   }
+  watching = false;
   allocations_fail = false;
-  return {status, allocations_made};
+  return {status, allocations_asked};
 }
 
-std::string ReportLineOf(const std::string& output) {
+[[maybe_unused]] std::string ReportLineOf(const std::string& output) {
   return output.substr(output.rfind('\n', output.size() - 3) + 1);
 }
 
@@ -148,6 +155,7 @@ TEST(Allocation, TheDialogueMakesNothingInMemory) {
 }
 
 TEST(Allocation, AFailingRunMakesOnlyItsFailureObject) {
+#ifdef COMBPERM_SEES_C_ALLOCATIONS
   const char* const kFailingInputs[] = {"abc\r\n", "5\r\n2\r\n30\r\n15\r\n", "13\r\n13\r\n"};
   for (const char* input : kFailingInputs) {
     PreparedSystem system(input);
@@ -155,23 +163,26 @@ TEST(Allocation, AFailingRunMakesOnlyItsFailureObject) {
     EXPECT_EQ(run.status, 1) << input;
     EXPECT_EQ(run.allocations, 1U) << input;
   }
+#else
+  GTEST_SKIP() << "the sanitizer's allocator is in place";
+#endif
 }
 
 TEST(Allocation, TheRealSystemNamesAndPlacesAnAsciiNamedProgramWithoutMemoryOrLocale) {
-#ifdef COMBPERM_COUNTS_C_ALLOCATIONS
+#ifdef COMBPERM_SEES_C_ALLOCATIONS
   platform::SystemServices& system = platform::RealSystem();
   std::array<char, 4096> path;
-  counting_c_allocations = true;
-  c_allocations = 0;
+  allocations_asked = 0;
+  watching = true;
   const std::size_t length = system.GetModuleFileNameA(path);
   const void* base = system.VirtualQuery(reinterpret_cast<const void*>(&RunCalculator));
-  counting_c_allocations = false;
+  watching = false;
   ASSERT_GT(length, 0U);
   ASSERT_NE(base, nullptr);
   for (std::size_t i = 0; i < length; ++i) {
     ASSERT_LT(static_cast<unsigned char>(path[i]), 128) << "this test needs an ASCII path";
   }
-  EXPECT_EQ(c_allocations, 0U);
+  EXPECT_EQ(allocations_asked, 0U);
   EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C") << "the locale was read";
 #else
   GTEST_SKIP() << "the sanitizer's allocator is in place";
@@ -179,23 +190,33 @@ TEST(Allocation, TheRealSystemNamesAndPlacesAnAsciiNamedProgramWithoutMemoryOrLo
 }
 
 TEST(OutOfMemory, TakesThePlaceOfAFailureThatCannotBeMade) {
+#ifdef COMBPERM_SEES_C_ALLOCATIONS
   const char* const kFailingInputs[] = {"abc\r\n", "30\r\n15\r\n", "13\r\n13\r\n"};
   for (const char* input : kFailingInputs) {
     PreparedSystem system(input);
-    EXPECT_EQ(RunCalculatorOn(system, true).status, 1) << input;
+    const Outcome run = RunCalculatorOn(system, true);
+    EXPECT_EQ(run.status, 1) << input;
+    EXPECT_EQ(run.allocations, 1U) << input << ": only the failure object is asked for";
     EXPECT_TRUE(
         SameBytes(std::string(texts::kOutOfMemory) + ".\r\n", ReportLineOf(system.Output())))
         << input;
     EXPECT_TRUE(system.Output().find("EOutOfMemory") != std::string::npos) << input;
   }
+#else
+  GTEST_SKIP() << "the sanitizer's allocator is in place";
+#endif
 }
 
 TEST(OutOfMemory, CanBeRaisedAgainAndAgain) {
+#ifdef COMBPERM_SEES_C_ALLOCATIONS
   for (int run = 0; run < 3; ++run) {
     PreparedSystem system("abc\r\n");
     EXPECT_EQ(RunCalculatorOn(system, true).status, 1);
     EXPECT_TRUE(system.Output().find("EOutOfMemory") != std::string::npos);
   }
+#else
+  GTEST_SKIP() << "the sanitizer's allocator is in place";
+#endif
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "console/console_streams.h"
 #include "console/failure.h"
+#include "tests/caught_raise.h"
 #include "tests/scripted_system.h"
 
 namespace {
@@ -27,12 +28,9 @@ void PrintTo(const Read& read, std::ostream* out) {
 Read ReadStatement(ConsoleStreams& console) {
   const std::int32_t value = console.ReadInteger();
   console.DiscardLine();
-  try {
-    console.IoCheck();
-    return {value, 0};
-  } catch (const RaisedFailure& raised) {
-    return {value, dynamic_cast<const EInOutError&>(raised.Failure()).Code()};
-  }
+  const auto raise = CatchRaise([&] { console.IoCheck(); });
+  if (!raise) return {value, 0};
+  return {value, dynamic_cast<const EInOutError&>(*raise->failure).Code()};
 }
 
 std::vector<Read> ReadStatements(ScriptedSystem& system, std::size_t count) {

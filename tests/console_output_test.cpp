@@ -8,18 +8,15 @@
 #include "console/console_streams.h"
 #include "console/failure.h"
 #include "tests/byte_comparison.h"
+#include "tests/caught_raise.h"
 #include "tests/scripted_system.h"
 
 namespace {
 
 // The code the check raises, 0 when it raises nothing.
 std::int32_t CheckedCode(ConsoleStreams& console) {
-  try {
-    console.IoCheck();
-    return 0;
-  } catch (const RaisedFailure& raised) {
-    return dynamic_cast<const EInOutError&>(raised.Failure()).Code();
-  }
+  const auto raise = CatchRaise([&] { console.IoCheck(); });
+  return raise ? dynamic_cast<const EInOutError&>(*raise->failure).Code() : 0;
 }
 
 std::vector<std::size_t> WriteSizes(const ScriptedSystem& system) {

@@ -8,6 +8,7 @@
 
 #include "calculator/count_evaluation.h"
 #include "console/failure.h"
+#include "tests/caught_raise.h"
 #include "tests/literal_count_evaluation.h"
 
 namespace {
@@ -40,12 +41,11 @@ using Evaluation = std::int32_t (*)(std::int32_t, std::int32_t);
 // Runs one evaluation and gives the failure location when it overflows.
 std::pair<std::optional<std::int32_t>, const void*> Evaluate(Evaluation evaluate, std::int32_t n,
                                                              std::int32_t k) {
-  try {
-    return {evaluate(n, k), nullptr};
-  } catch (const RaisedFailure& raised) {
-    EXPECT_EQ(raised.Failure().ClassName(), "EIntOverflow");
-    return {std::nullopt, raised.Location()};
-  }
+  std::optional<std::int32_t> value;
+  const auto raise = CatchRaise([&] { value = evaluate(n, k); });
+  if (!raise) return {value, nullptr};
+  EXPECT_EQ(raise->failure->ClassName(), "EIntOverflow");
+  return {std::nullopt, raise->location};
 }
 
 // Tells the checks of one evaluation apart by their failure locations, learnt from inputs

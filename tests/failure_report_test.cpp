@@ -25,11 +25,12 @@ const int kSomewhere = 0;
 class FailureReport : public ::testing::Test {
  protected:
   // Reports the failure after the given output and gives the exit status.
-  int ReportAfter(std::string_view output, Exception* failure) {
+  int ReportAfter(std::string_view output, const Exception& failure) {
     ConsoleStreams console(system_);
     console.WriteText(output);
+    ArmFailureReport(console, system_);
     try {
-      ReportFailure(console, system_, RaisedFailure(*failure, &kSomewhere));
+      ReportFailure(failure, &kSomewhere);
     } catch (const ScriptedExit& exit) {
       return exit.status;
     }
@@ -39,7 +40,7 @@ class FailureReport : public ::testing::Test {
 };
 
 TEST_F(FailureReport, NamesTheClassTheModuleTheLocationAndTheMessage) {
-  EXPECT_EQ(ReportAfter("before", new EInOutError(106)), 1);
+  EXPECT_EQ(ReportAfter("before", EInOutError(106)), 1);
   EXPECT_TRUE(
       SameBytes("before" + Report("EInOutError", "combperm", "00AB12CD", texts::kInvalidNumber),
                 system_.Written()));
@@ -47,7 +48,7 @@ TEST_F(FailureReport, NamesTheClassTheModuleTheLocationAndTheMessage) {
 
 TEST_F(FailureReport, ShowsTheLocationInEightDigits) {
   system_.image_offset = 0x2A;
-  ReportAfter("", new EIntOverflow());
+  ReportAfter("", EIntOverflow());
   EXPECT_TRUE(SameBytes(Report("EIntOverflow", "combperm", "0000002A", texts::kIntegerOverflow),
                         system_.Written()));
 }
@@ -57,7 +58,7 @@ TEST_F(FailureReport, AddsTheFullStopOnlyWhereTheMessageLacksOne) {
       {"done.", "done."}, {"done", "done."}, {"", ""}, {".", "."}};
   for (const auto& [message, shown] : kMessages) {
     system_.write_calls.clear();
-    ReportAfter("", new FailureWithMessage(message));
+    ReportAfter("", FailureWithMessage(message));
     const std::string written = system_.Written();
     EXPECT_TRUE(SameBytes(std::string("\n") + shown + "\r\n", written.substr(written.find('\n'))))
         << message;
@@ -86,7 +87,7 @@ TEST_F(FailureReport, TakesTheModuleNameWithoutItsDirectory) {
     system_.write_calls.clear();
     system_.module_path = path;
     system_.path_separator = separator;
-    ReportAfter("", new EIntOverflow());
+    ReportAfter("", EIntOverflow());
     EXPECT_TRUE(SameBytes(Report("EIntOverflow", name, "00AB12CD", texts::kIntegerOverflow),
                           system_.Written()))
         << path;
@@ -95,7 +96,7 @@ TEST_F(FailureReport, TakesTheModuleNameWithoutItsDirectory) {
 
 TEST_F(FailureReport, IsCutAt1023BytesBeforeItsLineEnd) {
   system_.module_path = "/" + std::string(2000, 'm');
-  ReportAfter("", new EIntOverflow());
+  ReportAfter("", EIntOverflow());
   const std::string written = system_.Written();
   ASSERT_EQ(written.size(), 1023U + 2U);
   EXPECT_TRUE(SameBytes("EIntOverflow" + std::string(texts::kReportAfterClassName) +
@@ -105,7 +106,7 @@ TEST_F(FailureReport, IsCutAt1023BytesBeforeItsLineEnd) {
 }
 
 TEST_F(FailureReport, OnAPipeFollowsThePendingOutputInBlocks) {
-  ReportAfter(std::string(100, 'x'), new EIntOverflow());
+  ReportAfter(std::string(100, 'x'), EIntOverflow());
   ASSERT_EQ(system_.write_calls.size(), 2U);
   EXPECT_EQ(system_.write_calls[0].bytes.size(), 128U);
   EXPECT_TRUE(SameBytes(std::string(100, 'x') +
@@ -118,8 +119,9 @@ TEST_F(FailureReport, OnACharacterDeviceIsAStatementOfItsOwn) {
   ConsoleStreams console(system_);
   console.WriteText("prompt ? ");
   console.EndStatement();
+  ArmFailureReport(console, system_);
   try {
-    ReportFailure(console, system_, RaisedFailure(*new EIntOverflow(), &kSomewhere));
+    ReportFailure(EIntOverflow(), &kSomewhere);
   } catch (const ScriptedExit&) {
   }
   ASSERT_EQ(system_.write_calls.size(), 2U);
@@ -131,13 +133,13 @@ TEST_F(FailureReport, EndsWithStatus1WhenItCannotBeWritten) {
   system_.write_fault_after = 0;
   system_.write_fault_persists = true;
   system_.write_error = EPIPE;
-  EXPECT_EQ(ReportAfter(std::string(300, 'x'), new EIntOverflow()), 1);
+  EXPECT_EQ(ReportAfter(std::string(300, 'x'), EIntOverflow()), 1);
   EXPECT_EQ(system_.Written(), "");
 }
 
 TEST_F(FailureReport, EndsWithStatus1WithoutStandardOutput) {
   system_.output_available = false;
-  EXPECT_EQ(ReportAfter("", new EIntOverflow()), 1);
+  EXPECT_EQ(ReportAfter("", EIntOverflow()), 1);
   EXPECT_TRUE(system_.write_calls.empty());
 }
 

@@ -7,6 +7,7 @@
 #include "console/failure.h"
 #include "console/texts.h"
 #include "tests/byte_comparison.h"
+#include "tests/caught_raise.h"
 
 namespace {
 
@@ -73,14 +74,10 @@ TEST(Failures, HaveTheirClassNamesAndBases) {
 
 TEST(Failures, RaiseCarriesTheObjectAndTheLocation) {
   int here = 0;
-  try {
-    RaiseInOutError(106, CodeOrigin::kProgram, &here);
-  } catch (const RaisedFailure& raised) {
-    EXPECT_EQ(raised.Location(), &here);
-    EXPECT_EQ(raised.Failure().ClassName(), "EInOutError");
-    return;
-  }
-  FAIL() << "nothing was raised";
+  const auto raise = CatchRaise([&] { RaiseInOutError(106, CodeOrigin::kProgram, &here); });
+  ASSERT_TRUE(raise) << "nothing was raised";
+  EXPECT_EQ(raise->location, &here);
+  EXPECT_EQ(raise->failure->ClassName(), "EInOutError");
 }
 
 }  // namespace

@@ -4,17 +4,19 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -126,6 +128,30 @@ void WaitForExit(pid_t child, std::chrono::steady_clock::time_point deadline,
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
 }
 
+// Starts the program on the given standard streams (-1 leaves one closed), with the limits
+// set in the child alone: lowered here, a stack or address-space limit could end the test.
+pid_t Spawn(const std::string& program, const std::array<int, 3>& streams, char* const arguments[],
+            char* const environment[], const std::vector<std::pair<int, long>>& limits) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  // Only calls that are safe after a fork, up to the exec.
+  for (int stream = 0; stream < 3; ++stream) {
+    if (streams[stream] >= 0) {
+      dup2(streams[stream], stream);
+    } else {
+      close(stream);
+    }
+  }
+  for (const auto& [resource, limit] : limits) {
+    rlimit lowered{};
+    getrlimit(resource, &lowered);
+    lowered.rlim_cur = static_cast<rlim_t>(limit);
+    setrlimit(resource, &lowered);
+  }
+  execve(program.c_str(), arguments, environment);
+  _exit(127);
+}
+
 }  // namespace
 
 const std::string& ProgramPath() {
@@ -137,19 +163,11 @@ ProcessResult RunProgram(const ProcessSetup& setup) {
   ProcessResult result;
   const ScratchDirectory scratch;
   const std::string program = setup.program.empty() ? ProgramPath() : setup.program;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-
   int input = -1;
   if (setup.input_kind == InputKind::kFile) {
     input = AboveStandardStreams(open(scratch.WriteFile("input", setup.input).c_str(), O_RDONLY));
   } else if (setup.input_kind == InputKind::kDirectory) {
     input = AboveStandardStreams(open(scratch.PathOf("").c_str(), O_RDONLY | O_DIRECTORY));
-  }
-  if (input >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-  } else {
-    posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
   }
 
   std::string output_path;
@@ -180,17 +198,11 @@ ProcessResult RunProgram(const ProcessSetup& setup) {
     case OutputKind::kClosed:
       break;
   }
-  if (output >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-  } else {
-    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-  }
 
   int error_ends[2];
   if (pipe(error_ends) != 0) throw std::runtime_error("cannot make a pipe");
   const int error_reader = AboveStandardStreams(error_ends[0]);
   const int error_writer = AboveStandardStreams(error_ends[1]);
-  posix_spawn_file_actions_adddup2(&actions, error_writer, STDERR_FILENO);
 
   char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
   std::vector<char*> environment;
@@ -200,22 +212,16 @@ ProcessResult RunProgram(const ProcessSetup& setup) {
   }
   environment.push_back(nullptr);
   char** const chosen_environment = setup.environment.empty() ? environ : environment.data();
-  pid_t child = 0;
-  // The child inherits the limit; this process writes nothing while it holds.
-  rlimit file_size{};
-  getrlimit(RLIMIT_FSIZE, &file_size);
-  if (setup.file_size_limit >= 0) {
-    const rlimit lowered = {static_cast<rlim_t>(setup.file_size_limit), file_size.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  const int spawned =
-      posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, chosen_environment);
-  setrlimit(RLIMIT_FSIZE, &file_size);
-  posix_spawn_file_actions_destroy(&actions);
+  std::vector<std::pair<int, long>> limits;
+  if (setup.file_size_limit >= 0) limits.emplace_back(RLIMIT_FSIZE, setup.file_size_limit);
+  if (setup.address_space_limit >= 0) limits.emplace_back(RLIMIT_AS, setup.address_space_limit);
+  if (setup.stack_limit >= 0) limits.emplace_back(RLIMIT_STACK, setup.stack_limit);
+  const pid_t child =
+      Spawn(program, {input, output, error_writer}, arguments, chosen_environment, limits);
   for (const int descriptor : {input, output, error_writer}) {
     if (descriptor >= 0) close(descriptor);
   }
-  if (spawned != 0) throw std::runtime_error("cannot start " + program);
+  if (child < 0) throw std::runtime_error("cannot start " + program);
 
   const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
   std::vector<Collector> collectors = {{error_reader, &result.errors, std::string::npos}};

@@ -20,9 +20,12 @@ struct ProcessSetup {
   InputKind input_kind = InputKind::kFile;
   OutputKind output_kind = OutputKind::kFile;
   std::size_t bytes_read_before_closing = 0;  // for kPipeClosedEarly
-  std::string program;                        // the combperm under test when empty
-  std::vector<std::string> environment;       // this one's when empty
-  long file_size_limit = -1;                  // RLIMIT_FSIZE in bytes, when not -1
+  // The combperm under test when empty; a relative path starts from this working directory.
+  std::string program;
+  std::vector<std::string> environment;  // this one's when empty
+  long file_size_limit = -1;             // RLIMIT_FSIZE in bytes, when not -1
+  long address_space_limit = -1;         // RLIMIT_AS in bytes, when not -1
+  long stack_limit = -1;                 // RLIMIT_STACK in bytes, when not -1
 };
 
 struct ProcessResult {

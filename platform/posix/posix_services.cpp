@@ -1,12 +1,14 @@
 // The system services over POSIX calls, for the real program.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 
 #include "platform/posix/locale_charset.h"
@@ -101,18 +103,29 @@ void PosixServices::CloseHandle(Handle handle) {
 std::int32_t PosixServices::GetLastError() { return last_error_; }
 
 std::size_t PosixServices::GetModuleFileNameA(std::span<char> into) {
-  std::array<char, 4096> path;
+  // Kept out of the stack, which a failure report must not need more of than a pass does.
+  static std::array<char, PATH_MAX> path;
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-  if (length < 0) {
-    last_error_ = errno;
-    return 0;
+  std::string_view name;
+  if (length >= 0 && static_cast<std::size_t>(length) < path.size()) {
+    name = {path.data(), static_cast<std::size_t>(length)};
+  } else {
+    // Without /proc, or for a path longer than readlink gives, the path the program was
+    // started with still ends in its file name, though it may be relative.
+    const auto* started_as =
+        reinterpret_cast<const char*>(getauxval(AT_EXECFN));  // NOLINT(performance-no-int-to-ptr)
+    if (started_as == nullptr) return 0;
+    name = started_as;
   }
   // The name is in the locale's character set, the program's texts in code page 932. Plain
   // ASCII is the same in both, and needs neither the locale nor a conversion.
-  const std::string_view name(path.data(), static_cast<std::size_t>(length));
   const bool ascii = std::all_of(name.begin(), name.end(),
                                  [](char byte) { return static_cast<unsigned char>(byte) < 128; });
-  if (ascii) return name.copy(into.data(), into.size());
+  if (ascii) {
+    const std::size_t length = std::min(name.size(), into.size());
+    std::copy_n(name.data(), length, into.data());
+    return length;
+  }
   return LocaleTextToCp932(name, into);
 }
 
