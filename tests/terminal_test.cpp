@@ -25,17 +25,24 @@ constexpr auto kPatience = std::chrono::seconds(20);
 // ignores SIGTTIN: then its reads fail with EIO.
 enum class Group { kForeground, kBackground };
 
+struct Setup {
+  std::string program = ProgramPath();
+  // The one locale setting of the environment, or none when empty.
+  std::string locale = "LANG=C.UTF-8";
+  Group group = Group::kForeground;
+};
+
 class Terminal {
  public:
-  Terminal(const std::string& program, const char* language, Group group = Group::kForeground) {
-    const std::string setting = std::string("LANG=") + language;
+  explicit Terminal(const Setup& setup = {}) {
+    std::vector<char*> environment = {const_cast<char*>("PATH=/usr/bin:/bin")};
+    if (!setup.locale.empty()) environment.push_back(const_cast<char*>(setup.locale.c_str()));
+    environment.push_back(nullptr);
     child_ = forkpty(&controller_, nullptr, nullptr, nullptr);
     if (child_ == 0) {
-      if (group == Group::kBackground) RunInTheBackground();
-      char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
-      char* environment[] = {const_cast<char*>(setting.c_str()),
-                             const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
-      execve(program.c_str(), arguments, environment);
+      if (setup.group == Group::kBackground) RunInTheBackground();
+      char* arguments[] = {const_cast<char*>(setup.program.c_str()), nullptr};
+      execve(setup.program.c_str(), arguments, environment.data());
       _exit(127);
     }
   }
@@ -134,7 +141,7 @@ const char kNPrompt[] = "全体の個数 (0 を入れると終了) [ｎ] ? ";
 const char kKPrompt[] = "取り出す個数 [ｋ] ? ";
 
 TEST(Terminal, InAUtf8LocaleShowsJapaneseAndTakesEnterAsTheLineEnd) {
-  Terminal terminal(ProgramPath(), "C.UTF-8");
+  Terminal terminal;
   ASSERT_TRUE(terminal.Started());
   EXPECT_TRUE(terminal.Shows(kTitle));
   EXPECT_TRUE(terminal.Shows(kNPrompt));
@@ -152,7 +159,7 @@ TEST(Terminal, InAUtf8LocaleShowsJapaneseAndTakesEnterAsTheLineEnd) {
 }
 
 TEST(Terminal, InAUtf8LocaleShowsTheReportInJapanese) {
-  Terminal terminal(ProgramPath(), "C.UTF-8");
+  Terminal terminal;
   EXPECT_TRUE(terminal.Shows(kNPrompt));
   terminal.Type("abc\r");
   EXPECT_TRUE(terminal.Shows("EInOutErrorがモジュール combperm の "));
@@ -170,7 +177,7 @@ TEST(Terminal, ShowsACharacterSplitBetweenTwoBlocksWhole) {
   for (int i = 0; i < 60; ++i) name += "組";
   const std::string program = scratch.PathOf(name);
   std::filesystem::copy_file(ProgramPath(), program);
-  Terminal terminal(program, "C.UTF-8");
+  Terminal terminal({.program = program});
   EXPECT_TRUE(terminal.Shows(kNPrompt));
   terminal.Type("abc\r");
   EXPECT_TRUE(terminal.Shows("EInOutErrorがモジュール " + name + " の "));
@@ -197,7 +204,7 @@ TEST(Terminal, InAnEucJpLocaleShowsJapaneseInEucJp) {
     GTEST_SKIP() << "no ja_JP.EUC-JP locale here (locale-gen makes it)";
   }
   std::setlocale(LC_CTYPE, "C");
-  Terminal terminal(ProgramPath(), "ja_JP.EUC-JP");
+  Terminal terminal({.locale = "LANG=ja_JP.EUC-JP"});
   EXPECT_TRUE(terminal.Shows(Converted(texts::kTitle, "EUC-JP")));
   EXPECT_TRUE(terminal.Shows(Converted(texts::kTotalCountPrompt, "EUC-JP")));
   terminal.Type("30\r");
@@ -207,19 +214,27 @@ TEST(Terminal, InAnEucJpLocaleShowsJapaneseInEucJp) {
   EXPECT_TRUE(ExitedWith(terminal.Exit(), 1));
 }
 
-// Plain ASCII has no Japanese to convert to, and a terminal there may well show Shift_JIS.
-TEST(Terminal, InTheCLocaleGetsTheShiftJisBytes) {
-  Terminal terminal(ProgramPath(), "C");
-  EXPECT_TRUE(terminal.Shows(texts::kTitle));
-  EXPECT_TRUE(terminal.Shows(texts::kTotalCountPrompt));
+// No locale, the C locale, or one that is not installed: the terminal is taken to be UTF-8.
+class InTheCLocale : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(InTheCLocale, ShowsJapaneseInUtf8) {
+  Terminal terminal({.locale = GetParam()});
+  ASSERT_TRUE(terminal.Shows(kTitle));
+  EXPECT_TRUE(terminal.Shows(kNPrompt));
   terminal.Type("0\r");
-  EXPECT_TRUE(terminal.Shows(texts::kTakenCountPrompt));
+  EXPECT_TRUE(terminal.Shows(kKPrompt));
   terminal.Type("0\r");
+  EXPECT_TRUE(terminal.Shows("0 P 0 = 1"));
   EXPECT_TRUE(ExitedWith(terminal.Exit(), 0));
 }
 
+// No system has the locale xx_XX.UTF-8, named as the missing ones most often are.
+INSTANTIATE_TEST_SUITE_P(Terminal, InTheCLocale,
+                         ::testing::Values("", "LANG=C", "LANG=POSIX", "LC_ALL=POSIX",
+                                           "LANG=xx_XX.UTF-8"));
+
 TEST(Terminal, EndOfInputAtTheFirstPromptIsAPassOfZeros) {
-  Terminal terminal(ProgramPath(), "C.UTF-8");
+  Terminal terminal;
   EXPECT_TRUE(terminal.Shows(kNPrompt));
   terminal.Type("\x04");  // Ctrl+D
   EXPECT_TRUE(terminal.Shows(kKPrompt));
@@ -229,7 +244,7 @@ TEST(Terminal, EndOfInputAtTheFirstPromptIsAPassOfZeros) {
 }
 
 TEST(Terminal, InterruptEndsTheProgramAtOnceWithoutAReport) {
-  Terminal terminal(ProgramPath(), "C.UTF-8");
+  Terminal terminal;
   EXPECT_TRUE(terminal.Shows(kNPrompt));
   terminal.Type("\x03");  // Ctrl+C
   const int status = terminal.Exit();
@@ -239,7 +254,7 @@ TEST(Terminal, InterruptEndsTheProgramAtOnceWithoutAReport) {
 
 TEST(Terminal, AReadThatFailsWithEioShowsItsNumberNotAnotherFailure) {
   // EIO is 5, which on Windows would be "access denied".
-  Terminal terminal(ProgramPath(), "C.UTF-8", Group::kBackground);
+  Terminal terminal({.group = Group::kBackground});
   EXPECT_TRUE(terminal.Shows(kNPrompt));
   EXPECT_TRUE(terminal.Shows("EInOutErrorがモジュール combperm の "));
   EXPECT_TRUE(terminal.Shows("I/O エラー (5)."));
