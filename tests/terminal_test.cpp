@@ -1,4 +1,5 @@
 // The real program at a terminal: a pseudo-terminal types at it and reads what it shows.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -9,6 +10,8 @@
 #include <clocale>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "platform/posix/iconv_conversion.h"
 #include "tests/byte_comparison.h"
 #include "tests/process_runner.h"
+#include "tests/transcript.h"
 
 namespace {
 
@@ -30,6 +34,8 @@ struct Setup {
   // The one locale setting of the environment, or none when empty.
   std::string locale = "LANG=C.UTF-8";
   Group group = Group::kForeground;
+  // Standard output goes to this file instead of the terminal, when not empty.
+  std::string output_file{};
 };
 
 class Terminal {
@@ -41,6 +47,7 @@ class Terminal {
     child_ = forkpty(&controller_, nullptr, nullptr, nullptr);
     if (child_ == 0) {
       if (setup.group == Group::kBackground) RunInTheBackground();
+      if (!setup.output_file.empty()) SendTheOutputTo(setup.output_file);
       char* arguments[] = {const_cast<char*>(setup.program.c_str()), nullptr};
       execve(setup.program.c_str(), arguments, environment.data());
       _exit(127);
@@ -125,6 +132,13 @@ class Terminal {
     int status = 0;
     waitpid(program, &status, 0);
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+
+  // Returns in the program's process only.
+  static void SendTheOutputTo(const std::string& path) {
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file < 0 || dup2(file, STDOUT_FILENO) < 0) _exit(126);
+    close(file);
   }
 
   pid_t child_ = -1;
@@ -233,14 +247,65 @@ INSTANTIATE_TEST_SUITE_P(Terminal, InTheCLocale,
                          ::testing::Values("", "LANG=C", "LANG=POSIX", "LC_ALL=POSIX",
                                            "LANG=xx_XX.UTF-8"));
 
-TEST(Terminal, EndOfInputAtTheFirstPromptIsAPassOfZeros) {
-  Terminal terminal;
-  EXPECT_TRUE(terminal.Shows(kNPrompt));
-  terminal.Type("\x04");  // Ctrl+D
-  EXPECT_TRUE(terminal.Shows(kKPrompt));
-  EXPECT_TRUE(terminal.Shows("0 C 0 = 1"));
-  EXPECT_TRUE(terminal.Shows("0 P 0 = 1"));
+// What the terminal shows next, and the keys then typed.
+struct Step {
+  std::string shown;
+  std::string typed;
+};
+
+struct EndOfInputCase {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+TEST(Terminal, EndOfInputEndsTheShownLineOnce) {
+  // Ctrl+D (\x04) on an empty line is the end of input. After characters it hands them on
+  // without a line end, and the line goes on: only a second Ctrl+D ends the input there.
+  const std::string n = kNPrompt;
+  const std::string k = kKPrompt;
+  const EndOfInputCase kCases[] = {
+      {"at the n prompt, a pass of zeros",
+       {{n, "\x04"}, {"\r\n" + k + "0 C 0 = 1", ""}, {"0 P 0 = 1", ""}}},
+      {"at the k prompt, and not again at the last pass",
+       {{n, "5\r"}, {k, "\x04"}, {"\r\n5 C 0 = 1", ""}, {n + k + "0 C 0 = 1", ""}}},
+      {"after characters, a second Ctrl+D",
+       {{n, "5\x04"}, {"5", "\x04"}, {"\r\n" + k + "5 C 0 = 1", ""}, {n + k + "0 C 0", ""}}},
+      {"after characters, more characters and Enter",
+       {{n, "5\x04"},
+        {"5", "3\r"},
+        {"3\r\n" + k, "0\r"},
+        {"53 C 0 = 1", ""},
+        {n, "\x04"},
+        {"\r\n" + k + "0 C 0 = 1", ""}}},
+  };
+  for (const auto& [name, steps] : kCases) {
+    SCOPED_TRACE(name);
+    Terminal terminal;
+    bool shown = true;
+    for (const Step& step : steps) {
+      shown = terminal.Shows(step.shown);
+      EXPECT_TRUE(shown);
+      if (!shown) break;
+      terminal.Type(step.typed);
+    }
+    if (shown) {
+      EXPECT_TRUE(ExitedWith(terminal.Exit(), 0));
+    }
+  }
+}
+
+TEST(Terminal, EndOfInputEndsTheLineAtTheInputsTerminalAndNotInTheOutputFile) {
+  // In the C locale, so that the file's Shift_JIS is seen to be unconverted too.
+  const ScratchDirectory scratch;
+  const std::string output = scratch.PathOf("output");
+  Terminal terminal({.locale = "", .output_file = output});
+  terminal.Type("\x04");
   EXPECT_TRUE(ExitedWith(terminal.Exit(), 0));
+  EXPECT_TRUE(SameBytes("\r\n", terminal.Screen()));
+  std::ifstream file(output, std::ios::binary);
+  const std::string written{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_TRUE(SameBytes(
+      transcript::Title() + transcript::Prompts() + transcript::CountLines(0, 0, 1, 1), written));
 }
 
 TEST(Terminal, InterruptEndsTheProgramAtOnceWithoutAReport) {
