@@ -1,4 +1,5 @@
 // The real program at a terminal: a pseudo-terminal types at it and reads what it shows.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -9,6 +10,8 @@
 #include <clocale>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "platform/posix/iconv_conversion.h"
 #include "tests/byte_comparison.h"
 #include "tests/process_runner.h"
+#include "tests/transcript.h"
 
 namespace {
 
@@ -25,17 +29,27 @@ constexpr auto kPatience = std::chrono::seconds(20);
 // ignores SIGTTIN: then its reads fail with EIO.
 enum class Group { kForeground, kBackground };
 
+struct Setup {
+  std::string program = ProgramPath();
+  // The one locale setting of the environment, or none when empty.
+  std::string locale = "LANG=C.UTF-8";
+  Group group = Group::kForeground;
+  // Standard output goes to this file instead of the terminal, when not empty.
+  std::string output_file{};
+};
+
 class Terminal {
  public:
-  Terminal(const std::string& program, const char* language, Group group = Group::kForeground) {
-    const std::string setting = std::string("LANG=") + language;
+  explicit Terminal(const Setup& setup = {}) {
+    std::vector<char*> environment = {const_cast<char*>("PATH=/usr/bin:/bin")};
+    if (!setup.locale.empty()) environment.push_back(const_cast<char*>(setup.locale.c_str()));
+    environment.push_back(nullptr);
     child_ = forkpty(&controller_, nullptr, nullptr, nullptr);
     if (child_ == 0) {
-      if (group == Group::kBackground) RunInTheBackground();
-      char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
-      char* environment[] = {const_cast<char*>(setting.c_str()),
-                             const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
-      execve(program.c_str(), arguments, environment);
+      if (setup.group == Group::kBackground) RunInTheBackground();
+      if (!setup.output_file.empty()) SendTheOutputTo(setup.output_file);
+      char* arguments[] = {const_cast<char*>(setup.program.c_str()), nullptr};
+      execve(setup.program.c_str(), arguments, environment.data());
       _exit(127);
     }
   }
@@ -120,6 +134,13 @@ class Terminal {
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   }
 
+  // Returns in the program's process only.
+  static void SendTheOutputTo(const std::string& path) {
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file < 0 || dup2(file, STDOUT_FILENO) < 0) _exit(126);
+    close(file);
+  }
+
   pid_t child_ = -1;
   int controller_ = -1;
   bool exited_ = false;
@@ -134,7 +155,7 @@ const char kNPrompt[] = "全体の個数 (0 を入れると終了) [ｎ] ? ";
 const char kKPrompt[] = "取り出す個数 [ｋ] ? ";
 
 TEST(Terminal, InAUtf8LocaleShowsJapaneseAndTakesEnterAsTheLineEnd) {
-  Terminal terminal(ProgramPath(), "C.UTF-8");
+  Terminal terminal;
   ASSERT_TRUE(terminal.Started());
   EXPECT_TRUE(terminal.Shows(kTitle));
   EXPECT_TRUE(terminal.Shows(kNPrompt));
@@ -152,7 +173,7 @@ TEST(Terminal, InAUtf8LocaleShowsJapaneseAndTakesEnterAsTheLineEnd) {
 }
 
 TEST(Terminal, InAUtf8LocaleShowsTheReportInJapanese) {
-  Terminal terminal(ProgramPath(), "C.UTF-8");
+  Terminal terminal;
   EXPECT_TRUE(terminal.Shows(kNPrompt));
   terminal.Type("abc\r");
   EXPECT_TRUE(terminal.Shows("EInOutErrorがモジュール combperm の "));
@@ -170,7 +191,7 @@ TEST(Terminal, ShowsACharacterSplitBetweenTwoBlocksWhole) {
   for (int i = 0; i < 60; ++i) name += "組";
   const std::string program = scratch.PathOf(name);
   std::filesystem::copy_file(ProgramPath(), program);
-  Terminal terminal(program, "C.UTF-8");
+  Terminal terminal({.program = program});
   EXPECT_TRUE(terminal.Shows(kNPrompt));
   terminal.Type("abc\r");
   EXPECT_TRUE(terminal.Shows("EInOutErrorがモジュール " + name + " の "));
@@ -197,7 +218,7 @@ TEST(Terminal, InAnEucJpLocaleShowsJapaneseInEucJp) {
     GTEST_SKIP() << "no ja_JP.EUC-JP locale here (locale-gen makes it)";
   }
   std::setlocale(LC_CTYPE, "C");
-  Terminal terminal(ProgramPath(), "ja_JP.EUC-JP");
+  Terminal terminal({.locale = "LANG=ja_JP.EUC-JP"});
   EXPECT_TRUE(terminal.Shows(Converted(texts::kTitle, "EUC-JP")));
   EXPECT_TRUE(terminal.Shows(Converted(texts::kTotalCountPrompt, "EUC-JP")));
   terminal.Type("30\r");
@@ -207,29 +228,88 @@ TEST(Terminal, InAnEucJpLocaleShowsJapaneseInEucJp) {
   EXPECT_TRUE(ExitedWith(terminal.Exit(), 1));
 }
 
-// Plain ASCII has no Japanese to convert to, and a terminal there may well show Shift_JIS.
-TEST(Terminal, InTheCLocaleGetsTheShiftJisBytes) {
-  Terminal terminal(ProgramPath(), "C");
-  EXPECT_TRUE(terminal.Shows(texts::kTitle));
-  EXPECT_TRUE(terminal.Shows(texts::kTotalCountPrompt));
-  terminal.Type("0\r");
-  EXPECT_TRUE(terminal.Shows(texts::kTakenCountPrompt));
-  terminal.Type("0\r");
-  EXPECT_TRUE(ExitedWith(terminal.Exit(), 0));
-}
+// No locale, the C locale, or one that is not installed: the terminal is taken to be UTF-8.
+class InTheCLocale : public ::testing::TestWithParam<const char*> {};
 
-TEST(Terminal, EndOfInputAtTheFirstPromptIsAPassOfZeros) {
-  Terminal terminal(ProgramPath(), "C.UTF-8");
+TEST_P(InTheCLocale, ShowsJapaneseInUtf8) {
+  Terminal terminal({.locale = GetParam()});
+  ASSERT_TRUE(terminal.Shows(kTitle));
   EXPECT_TRUE(terminal.Shows(kNPrompt));
-  terminal.Type("\x04");  // Ctrl+D
+  terminal.Type("0\r");
   EXPECT_TRUE(terminal.Shows(kKPrompt));
-  EXPECT_TRUE(terminal.Shows("0 C 0 = 1"));
+  terminal.Type("0\r");
   EXPECT_TRUE(terminal.Shows("0 P 0 = 1"));
   EXPECT_TRUE(ExitedWith(terminal.Exit(), 0));
 }
 
+// No system has the locale xx_XX.UTF-8, named as the missing ones most often are.
+INSTANTIATE_TEST_SUITE_P(Terminal, InTheCLocale,
+                         ::testing::Values("", "LANG=C", "LANG=POSIX", "LC_ALL=POSIX",
+                                           "LANG=xx_XX.UTF-8"));
+
+// What the terminal shows next, and the keys then typed.
+struct Step {
+  std::string shown;
+  std::string typed;
+};
+
+struct EndOfInputCase {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+TEST(Terminal, EndOfInputEndsTheShownLineOnce) {
+  // Ctrl+D (\x04) on an empty line is the end of input. After characters it hands them on
+  // without a line end, and the line goes on: only a second Ctrl+D ends the input there.
+  const std::string n = kNPrompt;
+  const std::string k = kKPrompt;
+  const EndOfInputCase kCases[] = {
+      {"at the n prompt, a pass of zeros",
+       {{n, "\x04"}, {"\r\n" + k + "0 C 0 = 1", ""}, {"0 P 0 = 1", ""}}},
+      {"at the k prompt, and not again at the last pass",
+       {{n, "5\r"}, {k, "\x04"}, {"\r\n5 C 0 = 1", ""}, {n + k + "0 C 0 = 1", ""}}},
+      {"after characters, a second Ctrl+D",
+       {{n, "5\x04"}, {"5", "\x04"}, {"\r\n" + k + "5 C 0 = 1", ""}, {n + k + "0 C 0", ""}}},
+      {"after characters, more characters and Enter",
+       {{n, "5\x04"},
+        {"5", "3\r"},
+        {"3\r\n" + k, "0\r"},
+        {"53 C 0 = 1", ""},
+        {n, "\x04"},
+        {"\r\n" + k + "0 C 0 = 1", ""}}},
+  };
+  for (const auto& [name, steps] : kCases) {
+    SCOPED_TRACE(name);
+    Terminal terminal;
+    bool shown = true;
+    for (const Step& step : steps) {
+      shown = terminal.Shows(step.shown);
+      EXPECT_TRUE(shown);
+      if (!shown) break;
+      terminal.Type(step.typed);
+    }
+    if (shown) {
+      EXPECT_TRUE(ExitedWith(terminal.Exit(), 0));
+    }
+  }
+}
+
+TEST(Terminal, EndOfInputEndsTheLineAtTheInputsTerminalAndNotInTheOutputFile) {
+  // In the C locale, so that the file's Shift_JIS is seen to be unconverted too.
+  const ScratchDirectory scratch;
+  const std::string output = scratch.PathOf("output");
+  Terminal terminal({.locale = "", .output_file = output});
+  terminal.Type("\x04");
+  EXPECT_TRUE(ExitedWith(terminal.Exit(), 0));
+  EXPECT_TRUE(SameBytes("\r\n", terminal.Screen()));
+  std::ifstream file(output, std::ios::binary);
+  const std::string written{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_TRUE(SameBytes(
+      transcript::Title() + transcript::Prompts() + transcript::CountLines(0, 0, 1, 1), written));
+}
+
 TEST(Terminal, InterruptEndsTheProgramAtOnceWithoutAReport) {
-  Terminal terminal(ProgramPath(), "C.UTF-8");
+  Terminal terminal;
   EXPECT_TRUE(terminal.Shows(kNPrompt));
   terminal.Type("\x03");  // Ctrl+C
   const int status = terminal.Exit();
@@ -239,7 +319,7 @@ TEST(Terminal, InterruptEndsTheProgramAtOnceWithoutAReport) {
 
 TEST(Terminal, AReadThatFailsWithEioShowsItsNumberNotAnotherFailure) {
   // EIO is 5, which on Windows would be "access denied".
-  Terminal terminal(ProgramPath(), "C.UTF-8", Group::kBackground);
+  Terminal terminal({.group = Group::kBackground});
   EXPECT_TRUE(terminal.Shows(kNPrompt));
   EXPECT_TRUE(terminal.Shows("EInOutErrorがモジュール combperm の "));
   EXPECT_TRUE(terminal.Shows("I/O エラー (5)."));

@@ -8,6 +8,8 @@
 namespace platform {
 
 // The locale's character set as nl_langinfo names it, such as "UTF-8" or "ANSI_X3.4-1968".
+// Where the locale the environment names cannot be set, it is the C locale's "ANSI_X3.4-1968":
+// nothing sets the locale before, and a failed setlocale leaves the C locale of the start.
 const char* LocaleCharset();
 
 // Converts the text from the locale's character set into code page 932, cut to fit; a

@@ -11,6 +11,7 @@
 #include <climits>
 #include <csignal>
 
+#include "platform/posix/end_of_input_echo.h"
 #include "platform/posix/locale_charset.h"
 #include "platform/posix/terminal_display.h"
 #include "platform/posix/write_all.h"
@@ -44,6 +45,7 @@ class PosixServices final : public SystemServices {
   std::int32_t last_error_ = 0;
   // Standard output on a terminal shows the code page 932 bytes in its locale's character set.
   TerminalDisplay display_;
+  EndOfInputEcho end_of_input_echo_;
 };
 
 }  // namespace
@@ -75,6 +77,7 @@ bool PosixServices::ReadFile(Handle handle, std::span<unsigned char> into,
     return false;
   }
   delivered = static_cast<std::uint32_t>(count);
+  if (count == 0) end_of_input_echo_.Show(Descriptor(handle));
   return true;
 }
 

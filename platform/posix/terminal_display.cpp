@@ -20,22 +20,29 @@ namespace {
 constexpr std::size_t kShownMost = WholeCharacterPieces::kPieceMost * 4;
 
 // The names nl_langinfo gives for character sets that take the program's bytes as they are.
-constexpr const char* kUnchangedCharsets[] = {"ANSI_X3.4-1968", "SHIFT_JIS",   "SJIS",
-                                              "CP932",          "WINDOWS-31J", "MS_KANJI"};
+constexpr const char* kUnchangedCharsets[] = {"SHIFT_JIS", "SJIS", "CP932", "WINDOWS-31J",
+                                              "MS_KANJI"};
 
-bool TakesTheBytesUnchanged(const char* charset) {
+// The character set a terminal of the locale is shown in; nullptr where it takes the bytes
+// unchanged.
+const char* ShownCharset(const char* charset) {
+  // The C locale's ASCII says nothing of the terminal, which is UTF-8 almost always: a
+  // container, a bare ssh session, a fresh server. So it is shown UTF-8, as Python 3.7 and
+  // later do. A locale that the environment names but that cannot be set leaves the C locale
+  // in place, so it is served the same way.
+  if (strcasecmp(charset, "ANSI_X3.4-1968") == 0) return "UTF-8";
   for (const char* unchanged : kUnchangedCharsets) {
-    if (strcasecmp(charset, unchanged) == 0) return true;
+    if (strcasecmp(charset, unchanged) == 0) return nullptr;
   }
-  return false;
+  return charset;
 }
 
 }  // namespace
 
 void TerminalDisplay::AttachIfTerminal(int descriptor) {
   if (descriptor_ >= 0 || isatty(descriptor) == 0) return;
-  const char* const charset = LocaleCharset();
-  if (TakesTheBytesUnchanged(charset)) return;
+  const char* const charset = ShownCharset(LocaleCharset());
+  if (charset == nullptr) return;
   if (conversion_.Open(charset, "CP932")) descriptor_ = descriptor;
 }
 

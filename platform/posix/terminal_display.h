@@ -12,8 +12,8 @@ namespace platform {
 class TerminalDisplay {
  public:
   // Takes the descriptor when it is a terminal whose locale's character set iconv can convert
-  // to and that is neither Shift_JIS itself nor the C locale's ASCII, which has no Japanese:
-  // such a terminal gets the bytes unchanged.
+  // to and that is not Shift_JIS itself, which gets the bytes unchanged. In the C locale, or
+  // where the locale cannot be set, the terminal is taken to show UTF-8.
   void AttachIfTerminal(int descriptor);
   bool Shows(int descriptor) const { return descriptor == descriptor_ && descriptor_ >= 0; }
 
