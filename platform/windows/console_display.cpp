@@ -6,14 +6,11 @@
 #include <array>
 
 #include "platform/code_page_932.h"
+#include "platform/windows/kernel32.h"
 
 namespace platform {
 
 namespace {
-
-constexpr UINT kCodePage932 = 932;
-
-HANDLE AsHandle(Handle handle) { return reinterpret_cast<HANDLE>(handle); }  // NOLINT
 
 bool WriteAllCharacters(HANDLE console, const wchar_t* characters, DWORD count,
                         std::int32_t& error) {

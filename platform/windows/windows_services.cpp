@@ -5,16 +5,13 @@
 
 #include "platform/system_services.h"
 #include "platform/windows/console_display.h"
+#include "platform/windows/kernel32.h"
 
 namespace platform {
 
 namespace {
 
-constexpr UINT kCodePage932 = 932;
 constexpr std::size_t kWidePathMost = 32768;
-
-HANDLE AsHandle(Handle handle) { return reinterpret_cast<HANDLE>(handle); }  // NOLINT
-Handle FromHandle(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
 
 bool WriteAllBytes(HANDLE file, std::string_view bytes, std::int32_t& error) {
   // WriteFile may take fewer bytes than asked and still succeed, into a pipe for one.
