@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/posix/descriptor_write.h"
 #include "platform/posix/locale_charset.h"
 #include "platform/posix/terminal_display.h"
-#include "platform/posix/write_all.h"
 #include "platform/system_services.h"
 
 namespace platform {
@@ -78,7 +78,7 @@ bool PosixServices::ReadFile(Handle handle, std::span<unsigned char> into,
 
 bool PosixServices::WriteFile(Handle handle, std::string_view bytes) {
   if (display_.Shows(Descriptor(handle))) return display_.Show(bytes, last_error_);
-  return WriteAll(Descriptor(handle), bytes, last_error_);
+  return WriteAllToDescriptor(Descriptor(handle), bytes, last_error_);
 }
 
 FileType PosixServices::GetFileType(Handle handle) {
