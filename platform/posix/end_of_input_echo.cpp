@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/posix/write_all.h"
+#include "platform/posix/descriptor_write.h"
 
 namespace platform {
 
@@ -24,7 +24,7 @@ void EndOfInputEcho::Show(int descriptor) {
   // where it cannot be written, as on a terminal opened for reading only, the line stays as
   // the terminal shows it, and the program goes on as it would without it.
   std::int32_t error = 0;
-  static_cast<void>(WriteAll(descriptor, "\n", error));
+  static_cast<void>(WriteAllToDescriptor(descriptor, "\n", error));
 }
 
 }  // namespace platform

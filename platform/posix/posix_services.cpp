@@ -11,10 +11,10 @@
 #include <climits>
 #include <csignal>
 
+#include "platform/posix/descriptor_write.h"
 #include "platform/posix/end_of_input_echo.h"
 #include "platform/posix/locale_charset.h"
 #include "platform/posix/terminal_display.h"
-#include "platform/posix/write_all.h"
 #include "platform/system_services.h"
 
 namespace platform {
@@ -83,7 +83,7 @@ bool PosixServices::ReadFile(Handle handle, std::span<unsigned char> into,
 
 bool PosixServices::WriteFile(Handle handle, std::string_view bytes) {
   if (display_.Shows(Descriptor(handle))) return display_.Show(bytes, last_error_);
-  return WriteAll(Descriptor(handle), bytes, last_error_);
+  return WriteAllToDescriptor(Descriptor(handle), bytes, last_error_);
 }
 
 FileType PosixServices::GetFileType(Handle handle) {

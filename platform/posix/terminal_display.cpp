@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "platform/code_page_932.h"
+#include "platform/posix/descriptor_write.h"
 #include "platform/posix/locale_charset.h"
-#include "platform/posix/write_all.h"
 
 namespace platform {
 
@@ -60,7 +60,8 @@ bool TerminalDisplay::Show(std::string_view bytes, std::int32_t& error) {
       --in_left;
       --out_left;
     }
-    if (!WriteAll(descriptor_, {shown.data(), shown.size() - out_left}, error)) return false;
+    const std::string_view converted(shown.data(), shown.size() - out_left);
+    if (!WriteAllToDescriptor(descriptor_, converted, error)) return false;
   }
   return true;
 }

@@ -6,34 +6,10 @@
 #include <array>
 
 #include "platform/code_page_932.h"
+#include "platform/windows/kernel32.h"
+#include "platform/windows/kernel32_write.h"
 
 namespace platform {
-
-namespace {
-
-constexpr UINT kCodePage932 = 932;
-
-HANDLE AsHandle(Handle handle) { return reinterpret_cast<HANDLE>(handle); }  // NOLINT
-
-bool WriteAllCharacters(HANDLE console, const wchar_t* characters, DWORD count,
-                        std::int32_t& error) {
-  while (count > 0) {
-    DWORD written = 0;
-    if (!WriteConsoleW(console, characters, count, &written, nullptr)) {
-      error = static_cast<std::int32_t>(::GetLastError());
-      return false;
-    }
-    if (written == 0) {
-      error = ERROR_WRITE_FAULT;
-      return false;
-    }
-    characters += written;
-    count -= written;
-  }
-  return true;
-}
-
-}  // namespace
 
 void ConsoleDisplay::AttachIfConsole(Handle handle) {
   DWORD mode = 0;
@@ -53,7 +29,8 @@ bool ConsoleDisplay::Show(std::string_view bytes, std::int32_t& error) {
       error = static_cast<std::int32_t>(::GetLastError());
       return false;
     }
-    if (!WriteAllCharacters(AsHandle(console_), shown.data(), static_cast<DWORD>(count), error)) {
+    const std::wstring_view characters(shown.data(), static_cast<std::size_t>(count));
+    if (!WriteAllThroughKernel32(AsHandle(console_), characters, error, ::WriteConsoleW)) {
       return false;
     }
   }

@@ -5,34 +5,14 @@
 
 #include "platform/system_services.h"
 #include "platform/windows/console_display.h"
+#include "platform/windows/kernel32.h"
+#include "platform/windows/kernel32_write.h"
 
 namespace platform {
 
 namespace {
 
-constexpr UINT kCodePage932 = 932;
 constexpr std::size_t kWidePathMost = 32768;
-
-HANDLE AsHandle(Handle handle) { return reinterpret_cast<HANDLE>(handle); }  // NOLINT
-Handle FromHandle(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
-
-bool WriteAllBytes(HANDLE file, std::string_view bytes, std::int32_t& error) {
-  // WriteFile may take fewer bytes than asked and still succeed, into a pipe for one.
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    if (!::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
-      error = static_cast<std::int32_t>(::GetLastError());
-      return false;
-    }
-    if (written == 0) {
-      // A write that takes nothing would otherwise be retried for ever.
-      error = ERROR_WRITE_FAULT;
-      return false;
-    }
-    bytes.remove_prefix(written);
-  }
-  return true;
-}
 
 class WindowsServices final : public SystemServices {
  public:
@@ -86,7 +66,7 @@ bool WindowsServices::ReadFile(Handle handle, std::span<unsigned char> into,
 
 bool WindowsServices::WriteFile(Handle handle, std::string_view bytes) {
   if (display_.Shows(handle)) return display_.Show(bytes, last_error_);
-  return WriteAllBytes(AsHandle(handle), bytes, last_error_);
+  return WriteAllThroughKernel32(AsHandle(handle), bytes, last_error_, ::WriteFile);
 }
 
 FileType WindowsServices::GetFileType(Handle handle) {

@@ -7,9 +7,10 @@ wine_run=$1 program=$2 language=$3
 failures=0
 sessions=0
 socket=
+scratch=$(mktemp -d)
 
 tmux_() { tmux -L "$socket" "$@"; }
-trap 'tmux_ kill-server 2>/dev/null' EXIT
+trap 'tmux_ kill-server 2>/dev/null; rm -rf "$scratch"' EXIT
 
 # Waits up to 30 s for the screen to hold the text, which ends in no blank: the screen as
 # captured has none at the end of a line. Fails showing the screen.
@@ -27,14 +28,16 @@ expect_screen() {
   return 1
 }
 
-# Starts the program at a fresh console, a tmux server of its own, since a server that is
-# being killed may still take a new session with it; "stty susp undef" lets Ctrl+Z through.
+# Starts the program, or the one given, at a fresh console, a tmux server of its own, since a
+# server that is being killed may still take a new session with it; "stty susp undef" lets
+# Ctrl+Z through.
 start() {
+  local started=${1-$program}
   [ -n "$socket" ] && tmux_ kill-server 2>/dev/null
   sessions=$((sessions + 1))
   socket=combperm-console-$$-$sessions
   tmux_ -u new-session -d -x 120 -y 40 \
-    "export LANG=$language LC_ALL=$language; stty susp undef; '$wine_run' '$program'; echo \"status \$?\"; sleep 600"
+    "export LANG=$language LC_ALL=$language; stty susp undef; '$wine_run' '$started'; echo \"status \$?\"; sleep 600"
 }
 
 start
@@ -55,6 +58,16 @@ expect_screen '[ｋ] ?' 'the k prompt'
 tmux_ send-keys 15 Enter
 expect_screen 'EIntOverflowがモジュール combperm.exe の ' 'the report names the program' &&
   expect_screen '整数のオーバーフロー.' 'the report says what went wrong' &&
+  expect_screen 'status 1' 'status 1'
+
+# With a name of 73 bytes the report's first 128-byte block ends on the lead byte of 入, which
+# must wait for its second byte to be shown.
+long_name=$scratch/$(printf 'c%.0s' $(seq 69)).exe
+cp "$program" "$long_name"
+start "$long_name"
+expect_screen '[ｎ] ?' 'the n prompt'
+tmux_ send-keys abc Enter
+expect_screen '入力値が数値ではありません.' 'a character cut by a block end shows whole' &&
   expect_screen 'status 1' 'status 1'
 
 if [ "$failures" -ne 0 ]; then

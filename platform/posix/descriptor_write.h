@@ -1,4 +1,4 @@
-// Writes every byte to a descriptor, or fails with the error number.
+// Writes every byte to a descriptor with write(2), or fails with the error number.
 #pragma once
 
 #include <sys/types.h>
@@ -14,7 +14,7 @@ namespace platform {
 using WriteCall = ssize_t (*)(int descriptor, const void* bytes, std::size_t count);
 
 // Goes on after a short or interrupted write; a write that takes nothing fails with EIO.
-bool WriteAll(int descriptor, std::string_view bytes, std::int32_t& error,
-              WriteCall write_call = ::write);
+bool WriteAllToDescriptor(int descriptor, std::string_view bytes, std::int32_t& error,
+                          WriteCall write_call = ::write);
 
 }  // namespace platform
