@@ -15,7 +15,7 @@
 #include "platform/posix/end_of_input_echo.h"
 #include "platform/posix/locale_charset.h"
 #include "platform/posix/terminal_display.h"
-#include "platform/system_services.h"
+#include "platform/real_services.h"
 
 namespace platform {
 
@@ -23,50 +23,38 @@ namespace {
 
 int Descriptor(Handle handle) { return static_cast<int>(handle); }
 
-class PosixServices final : public SystemServices {
- public:
-  // Ignores SIGPIPE and SIGXFSZ, so that writing into a closed pipe or past the file-size
-  // limit is a failed write like any other.
-  PosixServices();
+// Standard output on a terminal shows the code page 932 bytes in its locale's character set.
+TerminalDisplay& Display() {
+  static TerminalDisplay display;
+  return display;
+}
 
-  Handle GetStdHandle(StandardHandle which) override;
-  bool ReadFile(Handle handle, std::span<unsigned char> into, std::uint32_t& delivered) override;
-  bool WriteFile(Handle handle, std::string_view bytes) override;
-  FileType GetFileType(Handle handle) override;
-  bool EnterGivesLineFeed(Handle handle) override;
-  void CloseHandle(Handle handle) override;
-  std::int32_t GetLastError() override;
-  std::size_t GetModuleFileNameA(std::span<char> into) override;
-  char PathSeparator() const override { return '/'; }
-  const void* VirtualQuery(const void* address) override;
-  [[noreturn]] void ExitProcess(int status) override;
-
- private:
-  std::int32_t last_error_ = 0;
-  // Standard output on a terminal shows the code page 932 bytes in its locale's character set.
-  TerminalDisplay display_;
-  EndOfInputEcho end_of_input_echo_;
-};
+EndOfInputEcho& InputEndEcho() {
+  static EndOfInputEcho echo;
+  return echo;
+}
 
 }  // namespace
 
-PosixServices::PosixServices() {
+// Ignores SIGPIPE and SIGXFSZ, so that writing into a closed pipe or past the file-size limit
+// is a failed write like any other.
+RealServices::RealServices() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-Handle PosixServices::GetStdHandle(StandardHandle which) {
+Handle RealServices::GetStdHandle(StandardHandle which) {
   const int handle = which == StandardHandle::kInput ? STDIN_FILENO : STDOUT_FILENO;
   if (fcntl(handle, F_GETFD) == -1) {
     last_error_ = errno;
     return kInvalidHandle;
   }
-  if (which == StandardHandle::kOutput) display_.AttachIfTerminal(handle);
+  if (which == StandardHandle::kOutput) Display().AttachIfTerminal(handle);
   return handle;
 }
 
-bool PosixServices::ReadFile(Handle handle, std::span<unsigned char> into,
-                             std::uint32_t& delivered) {
+bool RealServices::ReadFile(Handle handle, std::span<unsigned char> into,
+                            std::uint32_t& delivered) {
   ssize_t count;
   do {
     count = read(Descriptor(handle), into.data(), into.size());
@@ -77,16 +65,16 @@ bool PosixServices::ReadFile(Handle handle, std::span<unsigned char> into,
     return false;
   }
   delivered = static_cast<std::uint32_t>(count);
-  if (count == 0) end_of_input_echo_.Show(Descriptor(handle));
+  if (count == 0) InputEndEcho().Show(Descriptor(handle));
   return true;
 }
 
-bool PosixServices::WriteFile(Handle handle, std::string_view bytes) {
-  if (display_.Shows(Descriptor(handle))) return display_.Show(bytes, last_error_);
+bool RealServices::WriteFile(Handle handle, std::string_view bytes) {
+  if (Display().Shows(Descriptor(handle))) return Display().Show(bytes, last_error_);
   return WriteAllToDescriptor(Descriptor(handle), bytes, last_error_);
 }
 
-FileType PosixServices::GetFileType(Handle handle) {
+FileType RealServices::GetFileType(Handle handle) {
   struct stat status {};
   if (fstat(Descriptor(handle), &status) == -1) {
     last_error_ = errno;
@@ -97,15 +85,15 @@ FileType PosixServices::GetFileType(Handle handle) {
   return FileType::kDisk;
 }
 
-bool PosixServices::EnterGivesLineFeed(Handle handle) { return isatty(Descriptor(handle)) != 0; }
+bool RealServices::EnterGivesLineFeed(Handle handle) { return isatty(Descriptor(handle)) != 0; }
 
-void PosixServices::CloseHandle(Handle handle) {
+void RealServices::CloseHandle(Handle handle) {
   if (handle != kInvalidHandle) close(Descriptor(handle));
 }
 
-std::int32_t PosixServices::GetLastError() { return last_error_; }
+std::int32_t RealServices::GetLastError() { return last_error_; }
 
-std::size_t PosixServices::GetModuleFileNameA(std::span<char> into) {
+std::size_t RealServices::GetModuleFileNameA(std::span<char> into) {
   // Kept out of the stack, which a failure report must not need more of than a pass does.
   static std::array<char, PATH_MAX> path;
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
@@ -132,16 +120,18 @@ std::size_t PosixServices::GetModuleFileNameA(std::span<char> into) {
   return LocaleTextToCp932(name, into);
 }
 
-const void* PosixServices::VirtualQuery(const void* address) {
+char RealServices::PathSeparator() const { return '/'; }
+
+const void* RealServices::VirtualQuery(const void* address) {
   Dl_info image{};
   if (dladdr(address, &image) == 0) return nullptr;
   return image.dli_fbase;
 }
 
-void PosixServices::ExitProcess(int status) { _exit(status); }
+void RealServices::ExitProcess(int status) { _exit(status); }
 
 SystemServices& RealSystem() {
-  static PosixServices system;
+  static RealServices system;
   return system;
 }
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/system_services.h"
+#include "platform/real_services.h"
 #include "platform/windows/console_display.h"
 #include "platform/windows/kernel32.h"
 #include "platform/windows/kernel32_write.h"
@@ -14,30 +14,18 @@ namespace {
 
 constexpr std::size_t kWidePathMost = 32768;
 
-class WindowsServices final : public SystemServices {
- public:
-  Handle GetStdHandle(StandardHandle which) override;
-  bool ReadFile(Handle handle, std::span<unsigned char> into, std::uint32_t& delivered) override;
-  bool WriteFile(Handle handle, std::string_view bytes) override;
-  FileType GetFileType(Handle handle) override;
-  bool EnterGivesLineFeed(Handle handle) override;
-  void CloseHandle(Handle handle) override;
-  std::int32_t GetLastError() override;
-  std::size_t GetModuleFileNameA(std::span<char> into) override;
-  char PathSeparator() const override { return '\\'; }
-  const void* VirtualQuery(const void* address) override;
-  [[noreturn]] void ExitProcess(int status) override;
-
- private:
-  std::int32_t last_error_ = 0;
-  // Standard output on a console shows the code page 932 text whatever the console's own code
-  // page is.
-  ConsoleDisplay display_;
-};
+// Standard output on a console shows the code page 932 text whatever the console's own code
+// page is.
+ConsoleDisplay& Display() {
+  static ConsoleDisplay display;
+  return display;
+}
 
 }  // namespace
 
-Handle WindowsServices::GetStdHandle(StandardHandle which) {
+RealServices::RealServices() = default;
+
+Handle RealServices::GetStdHandle(StandardHandle which) {
   const HANDLE handle =
       ::GetStdHandle(which == StandardHandle::kInput ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
   if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
@@ -46,12 +34,12 @@ Handle WindowsServices::GetStdHandle(StandardHandle which) {
         handle == nullptr ? ERROR_INVALID_HANDLE : static_cast<std::int32_t>(::GetLastError());
     return kInvalidHandle;
   }
-  if (which == StandardHandle::kOutput) display_.AttachIfConsole(FromHandle(handle));
+  if (which == StandardHandle::kOutput) Display().AttachIfConsole(FromHandle(handle));
   return FromHandle(handle);
 }
 
-bool WindowsServices::ReadFile(Handle handle, std::span<unsigned char> into,
-                               std::uint32_t& delivered) {
+bool RealServices::ReadFile(Handle handle, std::span<unsigned char> into,
+                            std::uint32_t& delivered) {
   DWORD count = 0;
   const BOOL read =
       ::ReadFile(AsHandle(handle), into.data(), static_cast<DWORD>(into.size()), &count, nullptr);
@@ -64,12 +52,12 @@ bool WindowsServices::ReadFile(Handle handle, std::span<unsigned char> into,
   return true;
 }
 
-bool WindowsServices::WriteFile(Handle handle, std::string_view bytes) {
-  if (display_.Shows(handle)) return display_.Show(bytes, last_error_);
+bool RealServices::WriteFile(Handle handle, std::string_view bytes) {
+  if (Display().Shows(handle)) return Display().Show(bytes, last_error_);
   return WriteAllThroughKernel32(AsHandle(handle), bytes, last_error_, ::WriteFile);
 }
 
-FileType WindowsServices::GetFileType(Handle handle) {
+FileType RealServices::GetFileType(Handle handle) {
   switch (::GetFileType(AsHandle(handle))) {
     case FILE_TYPE_UNKNOWN:
       last_error_ = static_cast<std::int32_t>(::GetLastError());
@@ -83,13 +71,13 @@ FileType WindowsServices::GetFileType(Handle handle) {
   }
 }
 
-bool WindowsServices::EnterGivesLineFeed(Handle) { return false; }
+bool RealServices::EnterGivesLineFeed(Handle) { return false; }
 
-void WindowsServices::CloseHandle(Handle handle) { ::CloseHandle(AsHandle(handle)); }
+void RealServices::CloseHandle(Handle handle) { ::CloseHandle(AsHandle(handle)); }
 
-std::int32_t WindowsServices::GetLastError() { return last_error_; }
+std::int32_t RealServices::GetLastError() { return last_error_; }
 
-std::size_t WindowsServices::GetModuleFileNameA(std::span<char> into) {
+std::size_t RealServices::GetModuleFileNameA(std::span<char> into) {
   const auto size = static_cast<DWORD>(into.size());
   if (GetACP() == kCodePage932) {
     const DWORD length = ::GetModuleFileNameA(nullptr, into.data(), size);
@@ -106,16 +94,18 @@ std::size_t WindowsServices::GetModuleFileNameA(std::span<char> into) {
   return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
-const void* WindowsServices::VirtualQuery(const void* address) {
+char RealServices::PathSeparator() const { return '\\'; }
+
+const void* RealServices::VirtualQuery(const void* address) {
   MEMORY_BASIC_INFORMATION memory{};
   if (::VirtualQuery(address, &memory, sizeof memory) == 0) return nullptr;
   return memory.AllocationBase;
 }
 
-void WindowsServices::ExitProcess(int status) { ::ExitProcess(static_cast<UINT>(status)); }
+void RealServices::ExitProcess(int status) { ::ExitProcess(static_cast<UINT>(status)); }
 
 SystemServices& RealSystem() {
-  static WindowsServices system;
+  static RealServices system;
   return system;
 }
 
