@@ -126,7 +126,7 @@ class DeepFolder {
     EXPECT_TRUE(getcwd(start_.data(), start_.size()) != nullptr);
     EXPECT_EQ(chdir(scratch_.PathOf("").c_str()), 0);
     const std::string name(200, 'd');
-    while (depth_ * (name.size() + 1) <= 2 * PATH_MAX) {
+    while (depth_ * (name.size() + 1) <= std::size_t{2} * PATH_MAX) {
       EXPECT_EQ(mkdir(name.c_str(), 0700), 0);
       EXPECT_EQ(chdir(name.c_str()), 0);
       ++depth_;
