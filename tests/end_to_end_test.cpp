@@ -52,36 +52,11 @@ TEST_P(EndToEnd, AMalformedNumberEndsTheProgramBeforeTheNextPrompt) {
   EXPECT_EQ(result.exit_status, 1);
 }
 
-// Passes with n from 1 to the count and k = 2, then the pass of 0 and 0.
-std::string PassesUpTo(int count, std::string* expected) {
-  std::string input;
-  *expected = Title();
-  for (int n = 1; n <= count; ++n) {
-    input += std::to_string(n) + "\r\n2\r\n";
-    *expected += Prompts() + CountLines(n, 2, n * (n - 1) / 2, n * (n - 1));
-  }
-  *expected += Prompts() + CountLines(0, 0, 1, 1);
-  return input + "0\r\n0\r\n";
-}
-
 TEST_P(EndToEnd, ManyPassesArriveWhole) {
-  std::string expected;
-  const std::string input = PassesUpTo(300, &expected);
-  const ProcessResult result = Run(input);
-  EXPECT_TRUE(SameBytes(expected, result.output));
+  const transcript::Session session = transcript::Passes(300, 300);
+  const ProcessResult result = Run(session.input);
+  EXPECT_TRUE(SameBytes(session.output, result.output));
   EXPECT_EQ(result.exit_status, 0);
-}
-
-std::string HundredThousandPasses(std::string* expected) {
-  std::string input;
-  *expected = Title();
-  for (int pass = 0; pass < 100000; ++pass) {
-    const int n = pass % 30 + 1;
-    input += std::to_string(n) + "\r\n2\r\n";
-    *expected += Prompts() + CountLines(n, 2, n * (n - 1) / 2, n * (n - 1));
-  }
-  *expected += Prompts() + CountLines(0, 0, 1, 1);
-  return input + "0\r\n0\r\n";
 }
 
 struct InputCase {
@@ -94,8 +69,7 @@ const std::string kFiveAndTwo =
     Title() + Prompts() + CountLines(5, 2, 10, 20) + Prompts() + CountLines(0, 0, 1, 1);
 
 TEST_P(EndToEnd, TakesLargeAndOddInputsInItsStride) {
-  std::string many_passes_output;
-  const std::string many_passes = HundredThousandPasses(&many_passes_output);
+  const transcript::Session many_passes = transcript::Passes(100000, 30);
   const InputCase kInputs[] = {
       {"10 MB of blanks before a number", std::string(10 << 20, ' ') + "\r\n\t5\r\n2\r\n",
        kFiveAndTwo},
@@ -112,7 +86,7 @@ TEST_P(EndToEnd, TakesLargeAndOddInputsInItsStride) {
        Title() + Prompts() + CountLines(12, 0, 1, 1) + Prompts() + CountLines(0, 0, 1, 1)},
       {"a number of 40 digits, 32 of them zeros", std::string(32, '0') + "12345678\r\n3\r\n",
        Title() + Prompts() + CountLines(0, 3, 0, 0)},
-      {"100,000 passes", many_passes, many_passes_output},
+      {"100,000 passes", many_passes.input, many_passes.output},
   };
   for (const InputCase& input : kInputs) {
     const ProcessResult result = Run(input.input);
@@ -128,10 +102,10 @@ INSTANTIATE_TEST_SUITE_P(FileAndPipe, EndToEnd,
                          });
 
 TEST(SystemCalls, AFileOrPipeGetsWhole128ByteBlocksAndTheRestAtTheEnd) {
-  std::string expected;
-  const std::string input = PassesUpTo(300, &expected);
+  const transcript::Session session = transcript::Passes(300, 300);
+  const std::string& expected = session.output;
   const ScratchDirectory scratch;
-  const std::string input_path = scratch.WriteFile("input", input);
+  const std::string input_path = scratch.WriteFile("input", session.input);
 
   std::vector<SystemCall> writes;
   for (std::size_t done = 0; done < expected.size(); done += 128) {
@@ -152,7 +126,7 @@ TEST(SystemCalls, AFileOrPipeGetsWhole128ByteBlocksAndTheRestAtTheEnd) {
       }
     }
     EXPECT_EQ(written, writes) << (to_pipe ? "to a pipe" : "to a file");
-    EXPECT_EQ(reads, (input.size() + 127) / 128) << "every block and the rest, no more";
+    EXPECT_EQ(reads, (session.input.size() + 127) / 128) << "every block and the rest, no more";
   }
 }
 

@@ -9,13 +9,13 @@
 
 #include "tests/byte_comparison.h"
 #include "tests/process_runner.h"
+#include "tests/report_table.h"
 #include "tests/transcript.h"
 
 namespace {
 
 using transcript::CountLines;
 using transcript::Prompts;
-using transcript::Report;
 using transcript::Title;
 
 constexpr char kModuleName[] = "combperm";
@@ -28,14 +28,7 @@ ProcessResult RunChecked(const ProcessSetup& setup) {
   return result;
 }
 
-struct ReportCase {
-  const char* name;
-  std::string input;
-  std::string before;  // what the program writes before the report
-  std::string_view class_name;
-  std::string message;
-  InputKind input_kind = InputKind::kFile;
-};
+using ReportCase = report_table::ReportCase<InputKind>;
 
 const std::string kFirstPrompt = Title() + "\r\n" + std::string(texts::kTotalCountPrompt);
 const std::string kInvalidNumber(texts::kInvalidNumber);
@@ -64,26 +57,15 @@ const ReportCase kReports[] = {
 
 class ReportEndToEnd : public ::testing::TestWithParam<OutputKind> {
  protected:
-  // Runs every case, checks its whole output and gives the location each report shows.
   std::map<std::string, std::string> RunAll() {
-    std::map<std::string, std::string> locations;
-    for (const ReportCase& report : kReports) {
+    return report_table::RunReports(kReports, kModuleName, [](const ReportCase& report) {
       ProcessSetup setup;
       setup.input = report.input;
       setup.input_kind = report.input_kind;
       setup.output_kind = GetParam();
       const ProcessResult result = RunChecked(setup);
-      EXPECT_EQ(result.exit_status, 1) << report.name;
-      const std::string location =
-          transcript::LocationAfter(result.output, report.before, report.class_name, kModuleName);
-      EXPECT_NE(location, "") << report.name << ": no report after the output before it";
-      EXPECT_TRUE(SameBytes(
-          report.before + Report(report.class_name, kModuleName, location, report.message),
-          result.output))
-          << report.name;
-      locations[report.name] = location;
-    }
-    return locations;
+      return report_table::Ending{result.output, result.exit_status};
+    });
   }
 };
 
@@ -116,11 +98,7 @@ TEST(ReportEndToEnd, HasALineFeedAloneAfterItsFirstLine) {
 }
 
 // Enough passes to fill a pipe, so that writing goes on after the reader has gone.
-std::string ManyPasses() {
-  std::string input;
-  for (int pass = 0; pass < 2000; ++pass) input += "5\r\n2\r\n";
-  return input + "0\r\n0\r\n";
-}
+const transcript::Session kManyPasses = transcript::Passes(2000, 30);
 
 TEST(ReportEndToEnd, GivesTheModuleNameInCodePage932) {
   // 組 has a code page 932 form, é and the emoji have none; in the C locale no byte above
@@ -158,14 +136,14 @@ struct OutputFault {
 const OutputFault kOutputFaults[] = {
     {"/dev/full, one pass", OutputKind::kDeviceFull, 0, "0\r\n0\r\n", 1},
     {"/dev/full, a malformed number", OutputKind::kDeviceFull, 0, "abc\r\n", 1},
-    {"/dev/full, many passes", OutputKind::kDeviceFull, 0, ManyPasses(), 1},
+    {"/dev/full, many passes", OutputKind::kDeviceFull, 0, kManyPasses.input, 1},
     {"closed, one pass", OutputKind::kClosed, 0, "0\r\n0\r\n", 1},
     {"closed, a malformed number", OutputKind::kClosed, 0, "abc\r\n", 1},
     {"a pipe closed before the start, one pass", OutputKind::kPipeClosedEarly, 0, "0\r\n0\r\n", 1},
-    {"a pipe closed before the start, many passes", OutputKind::kPipeClosedEarly, 0, ManyPasses(),
-     1},
+    {"a pipe closed before the start, many passes", OutputKind::kPipeClosedEarly, 0,
+     kManyPasses.input, 1},
     {"a pipe closed after the first block, many passes", OutputKind::kPipeClosedEarly, 128,
-     ManyPasses(), 1},
+     kManyPasses.input, 1},
     {"a pipe closed after the first block, a malformed number", OutputKind::kPipeClosedEarly, 128,
      "abc\r\n", 1},
     // Everything fits in the first block and reaches the reader.
@@ -185,17 +163,14 @@ TEST(OutputFaults, EndWithoutASignalOrAWordOnStandardError) {
 }
 
 TEST(OutputFaults, AFileSizeLimitIsAFailedWriteNotADeathBySignal) {
-  std::string many_passes_output = Title();
-  for (int pass = 0; pass < 2000; ++pass)
-    many_passes_output += Prompts() + CountLines(5, 2, 10, 20);
   const struct {
     const char* name;
     long limit;
     std::string input;
   } kLimits[] = {
       {"no byte, one pass", 0, "0\r\n0\r\n"},
-      {"no byte, many passes", 0, ManyPasses()},
-      {"200 bytes, many passes", 200, ManyPasses()},
+      {"no byte, many passes", 0, kManyPasses.input},
+      {"200 bytes, many passes", 200, kManyPasses.input},
   };
   for (const auto& limit : kLimits) {
     ProcessSetup setup;
@@ -203,7 +178,7 @@ TEST(OutputFaults, AFileSizeLimitIsAFailedWriteNotADeathBySignal) {
     setup.file_size_limit = limit.limit;
     const ProcessResult result = RunChecked(setup);
     EXPECT_EQ(result.exit_status, 1) << limit.name;
-    EXPECT_TRUE(SameBytes(many_passes_output.substr(0, static_cast<std::size_t>(limit.limit)),
+    EXPECT_TRUE(SameBytes(kManyPasses.output.substr(0, static_cast<std::size_t>(limit.limit)),
                           result.output))
         << limit.name << ": what fits is kept";
   }

@@ -1,14 +1,20 @@
 // Runs a program under ptrace and records every read and write call it makes on its standard
-// input and output: what it asked for and what it got.
+// input and output: what it asked for and what it got. It can make one write fail.
 #include "tests/system_call_trace.h"
 
 #include <fcntl.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -34,10 +40,61 @@ std::string OutputFilePath() {
   return path;
 }
 
+// The bytes at the address in the stopped child.
+std::string ReadMemory(pid_t child, std::uint64_t address, std::size_t count) {
+  std::string bytes(count, '\0');
+  const iovec local{bytes.data(), count};
+  const iovec remote{reinterpret_cast<void*>(address), count};  // NOLINT: an address in the child
+  const ssize_t got = process_vm_readv(child, &local, 1, &remote, 1, 0);
+  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return bytes;
+}
+
+// The memory of the stopped child's stack.
+std::string ReadStack(pid_t child) {
+  std::ifstream maps("/proc/" + std::to_string(child) + "/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (!line.ends_with("[stack]")) continue;
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+    char dash = 0;
+    std::istringstream range(line);
+    range >> std::hex >> begin >> dash >> end;
+    return ReadMemory(child, begin, end - begin);
+  }
+  return "";
+}
+
+// Turns the system call at whose entry the child is stopped into none, so that it does nothing;
+// SetResult then gives the result the child sees at its exit.
+void SkipCall(pid_t child) {
+#if defined(__x86_64__)
+  user_regs_struct registers{};
+  ptrace(PTRACE_GETREGS, child, nullptr, &registers);
+  registers.orig_rax = static_cast<unsigned long long>(-1);
+  ptrace(PTRACE_SETREGS, child, nullptr, &registers);
+#else
+  throw std::runtime_error("failing a write is made for x86-64 only");
+#endif
+}
+
+void SetResult(pid_t child, long result) {
+#if defined(__x86_64__)
+  user_regs_struct registers{};
+  ptrace(PTRACE_GETREGS, child, nullptr, &registers);
+  registers.rax = static_cast<unsigned long long>(result);
+  ptrace(PTRACE_SETREGS, child, nullptr, &registers);
+#endif
+}
+
 // Follows the stopped child from one system call stop to the next until it exits.
-void Follow(pid_t child, TracedRun& run) {
+void Follow(pid_t child, const TraceSetup& setup, TracedRun& run) {
   SystemCall pending{};
   bool in_call = false;
+  bool failing = false;
+  std::size_t writes = 0;
+  std::string bytes;
   for (;;) {
     if (ptrace(PTRACE_SYSCALL, child, nullptr, nullptr) != 0) return;
     int status = 0;
@@ -53,11 +110,23 @@ void Follow(pid_t child, TracedRun& run) {
     if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
       const auto number = static_cast<long>(info.entry.nr);
       const auto descriptor = static_cast<int>(info.entry.args[0]);
+      if (number == SYS_exit_group) run.stack_at_exit = ReadStack(child);
       in_call = (number == SYS_read || number == SYS_write) && descriptor <= 1;
       pending = {number == SYS_read ? SystemCall::Kind::kRead : SystemCall::Kind::kWrite,
                  descriptor, static_cast<std::size_t>(info.entry.args[2]), 0};
+      const bool writes_output = in_call && number == SYS_write && descriptor == 1;
+      failing = writes_output && ++writes == setup.failing_write;
+      if (failing) SkipCall(child);
+      if (writes_output && setup.output == TracedOutput::kNullDevice) {
+        bytes = ReadMemory(child, info.entry.args[1], pending.asked);
+      }
     } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && in_call) {
-      pending.result = static_cast<long>(info.exit.rval);
+      pending.result = failing ? -ENOSPC : static_cast<long>(info.exit.rval);
+      if (failing) SetResult(child, pending.result);
+      if (pending.kind == SystemCall::Kind::kWrite && pending.result > 0 &&
+          setup.output == TracedOutput::kNullDevice) {
+        run.output += bytes.substr(0, static_cast<std::size_t>(pending.result));
+      }
       run.calls.push_back(pending);
       in_call = false;
     }
@@ -66,39 +135,47 @@ void Follow(pid_t child, TracedRun& run) {
 
 }  // namespace
 
-TracedRun TraceReadsAndWrites(const std::string& program, const std::string& input_path,
-                              bool output_to_pipe) {
-  const std::string output_path = output_to_pipe ? "" : OutputFilePath();
+TracedRun TraceReadsAndWrites(const TraceSetup& setup) {
+  const bool to_pipe = setup.output == TracedOutput::kPipe;
+  const std::string output_path = setup.output == TracedOutput::kFile   ? OutputFilePath()
+                                  : setup.output == TracedOutput::kPipe ? ""
+                                                                        : "/dev/null";
   int ends[2] = {-1, -1};
-  if (output_to_pipe && pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+  if (to_pipe && pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
   const pid_t child = fork();
   if (child == 0) {
-    const int input = open(input_path.c_str(), O_RDONLY);
-    const int output = output_to_pipe ? ends[1] : open(output_path.c_str(), O_WRONLY | O_TRUNC);
+    const int input = open(setup.input_path.c_str(), O_RDONLY);
+    const int output = to_pipe ? ends[1] : open(output_path.c_str(), O_WRONLY | O_TRUNC);
     if (input < 0 || output < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0) _exit(127);
     close(2);
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
-    execv(program.c_str(), arguments);
+    char* arguments[] = {const_cast<char*>(setup.program.c_str()), nullptr};
+    execv(setup.program.c_str(), arguments);
     _exit(127);
   }
-  if (output_to_pipe) close(ends[1]);
+  if (to_pipe) close(ends[1]);
   TracedRun run;
   int status = 0;
   waitpid(child, &status, 0);  // stopped at the exec
   ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
   // A full pipe would stop the child, so the pipe is read alongside.
   std::thread reader;
-  if (output_to_pipe) reader = std::thread([&] { run.output = ReadToEnd(ends[0]); });
-  Follow(child, run);
-  if (output_to_pipe) {
+  if (to_pipe) reader = std::thread([&] { run.output = ReadToEnd(ends[0]); });
+  Follow(child, setup, run);
+  if (to_pipe) {
     reader.join();
     close(ends[0]);
-  } else {
+  } else if (setup.output == TracedOutput::kFile) {
     const int file = open(output_path.c_str(), O_RDONLY);
     run.output = ReadToEnd(file);
     close(file);
     unlink(output_path.c_str());
   }
   return run;
+}
+
+TracedRun TraceReadsAndWrites(const std::string& program, const std::string& input_path,
+                              bool output_to_pipe) {
+  return TraceReadsAndWrites(
+      {program, input_path, output_to_pipe ? TracedOutput::kPipe : TracedOutput::kFile});
 }

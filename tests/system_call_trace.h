@@ -1,5 +1,5 @@
 // Runs a program under ptrace and records every read and write call it makes on its standard
-// input and output: what it asked for and what it got.
+// input and output: what it asked for and what it got. It can make one write fail.
 #pragma once
 
 #include <cstddef>
@@ -16,13 +16,28 @@ struct SystemCall {
   bool operator==(const SystemCall&) const = default;
 };
 
+enum class TracedOutput { kFile, kPipe, kNullDevice };
+
+struct TraceSetup {
+  std::string program;
+  std::string input_path;
+  TracedOutput output = TracedOutput::kFile;
+  // The write on standard output, counted from 1, that fails with ENOSPC and writes nothing; 0
+  // for none.
+  std::size_t failing_write = 0;
+};
+
 struct TracedRun {
   std::vector<SystemCall> calls;
+  // What reached the file or pipe; for /dev/null, the bytes that its writes took.
   std::string output;
+  // The memory of its stack as it exits.
+  std::string stack_at_exit;
   int exit_status = -1;
 };
 
-// Standard input from the file, standard output to a new file or a pipe; standard error is
-// closed.
+// Standard input from the file, standard output to a new file, a pipe or /dev/null; standard
+// error is closed.
+TracedRun TraceReadsAndWrites(const TraceSetup& setup);
 TracedRun TraceReadsAndWrites(const std::string& program, const std::string& input_path,
                               bool output_to_pipe);

@@ -25,6 +25,25 @@ inline std::string CountLines(std::int32_t n, std::int32_t k, std::int32_t c, st
   return CountLine(n, texts::kCombinationSign, k, c) + CountLine(n, texts::kPermutationSign, k, p);
 }
 
+struct Session {
+  std::string input;
+  std::string output;  // as a file or pipe receives it
+};
+
+// The given number of passes with k = 2 and n going 1, 2, ... up to the largest n and round
+// again, then the pass of 0 and 0 that ends the session.
+inline Session Passes(int count, int largest_n) {
+  Session session{"", Title()};
+  for (int pass = 0; pass < count; ++pass) {
+    const int n = pass % largest_n + 1;
+    session.input += std::to_string(n) + "\r\n2\r\n";
+    session.output += Prompts() + CountLines(n, 2, n * (n - 1) / 2, n * (n - 1));
+  }
+  session.input += "0\r\n0\r\n";
+  session.output += Prompts() + CountLines(0, 0, 1, 1);
+  return session;
+}
+
 // The two report lines; the message gets its "." here.
 inline std::string Report(std::string_view class_name, std::string_view module_name,
                           std::string_view location, std::string_view message) {

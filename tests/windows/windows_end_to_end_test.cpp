@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/byte_comparison.h"
+#include "tests/report_table.h"
 #include "tests/transcript.h"
 #include "tests/windows/windows_process.h"
 
@@ -33,23 +34,10 @@ WindowsResult RunChecked(const WindowsSetup& setup) {
   return result;
 }
 
-std::string ManyPasses(int count, std::string* expected) {
-  std::string input;
-  *expected = Title();
-  for (int pass = 0; pass < count; ++pass) {
-    const int n = pass % 30 + 1;
-    input += std::to_string(n) + "\r\n2\r\n";
-    *expected += Prompts() + CountLines(n, 2, n * (n - 1) / 2, n * (n - 1));
-  }
-  *expected += Prompts() + CountLines(0, 0, 1, 1);
-  return input + "0\r\n0\r\n";
-}
-
 class WindowsEndToEnd : public ::testing::TestWithParam<WindowsInput> {};
 
 TEST_P(WindowsEndToEnd, GivesTheTranscriptByteForByte) {
-  std::string many_output;
-  const std::string many = ManyPasses(2000, &many_output);
+  const transcript::Session many = transcript::Passes(2000, 30);
   const std::string kFiveAndTwoThenEnd =
       Title() + Prompts() + CountLines(5, 2, 10, 20) + Prompts() + CountLines(0, 0, 1, 1);
   const struct {
@@ -70,7 +58,7 @@ TEST_P(WindowsEndToEnd, GivesTheTranscriptByteForByte) {
       {"a lone CR ends a line", "5\r2\r0\r0\r", kFiveAndTwoThenEnd},
       {"a lone LF does not", "5\n2\n0\n0\n",
        Title() + Prompts() + CountLines(5, 0, 1, 1) + Prompts() + CountLines(0, 0, 1, 1)},
-      {"2,000 passes", many, many_output},
+      {"2,000 passes", many.input, many.output},
   };
   for (const auto& each : kCases) {
     WindowsSetup setup;
@@ -85,15 +73,8 @@ TEST_P(WindowsEndToEnd, GivesTheTranscriptByteForByte) {
   }
 }
 
-struct ReportCase {
-  const char* name;
-  std::string input;
-  std::string before;  // what the program writes before the report
-  std::string_view class_name;
-  std::string message;
-};
-
-const ReportCase kReports[] = {
+// Each runs with its input from a file and from a pipe, and its output to a file and a pipe.
+const report_table::ReportCase<WindowsInput> kReports[] = {
     {"malformed n", "abc\r\n2\r\n", kFirstPrompt, "EInOutError", kInvalidNumber},
     {"malformed k", "5\r\n1.5\r\n", Title() + Prompts(), "EInOutError", kInvalidNumber},
     {"nCk add", "2147483647\r\n1\r\n", Title() + Prompts(), "EIntOverflow", kIntegerOverflow},
@@ -103,26 +84,22 @@ const ReportCase kReports[] = {
      kIntegerOverflow},
 };
 
-// Runs every case, checks its whole output and gives the location each report shows.
+// Runs every case to a file and into a pipe, which must show the same locations.
 std::map<std::string, std::string> RunAllReports(WindowsInput input_kind) {
   std::map<std::string, std::string> locations;
-  for (const ReportCase& report : kReports) {
-    WindowsSetup setup;
-    setup.input = report.input;
-    setup.input_kind = input_kind;
-    for (const WindowsOutput output : {WindowsOutput::kFile, WindowsOutput::kPipe}) {
+  for (const WindowsOutput output : {WindowsOutput::kFile, WindowsOutput::kPipe}) {
+    const auto shown = report_table::RunReports(kReports, kModuleName, [&](const auto& report) {
+      WindowsSetup setup;
+      setup.input = report.input;
+      setup.input_kind = input_kind;
       setup.output_kind = output;
       const WindowsResult result = RunChecked(setup);
-      EXPECT_EQ(result.exit_code, 1U) << report.name;
-      const std::string location =
-          LocationAfter(result.output, report.before, report.class_name, kModuleName);
-      EXPECT_NE(location, "") << report.name << ": no report after the output before it";
-      EXPECT_TRUE(SameBytes(
-          report.before + Report(report.class_name, kModuleName, location, report.message),
-          result.output))
-          << report.name;
-      locations[report.name] = location;
+      return report_table::Ending{result.output, static_cast<int>(result.exit_code)};
+    });
+    if (!locations.empty()) {
+      EXPECT_EQ(locations, shown);
     }
+    locations = shown;
   }
   return locations;
 }
@@ -170,16 +147,15 @@ TEST(WindowsHandles, TheNulDeviceTakesEverything) {
 }
 
 TEST(WindowsHandles, AReaderThatLeavesEndsItWithStatus1AndNothingLostBefore) {
-  std::string many_output;
-  const std::string many = ManyPasses(2000, &many_output);
+  const transcript::Session many = transcript::Passes(2000, 30);
   for (const std::size_t kept : {std::size_t{0}, std::size_t{128}, std::size_t{4096}}) {
     WindowsSetup setup;
-    setup.input = many;
+    setup.input = many.input;
     setup.output_kind = WindowsOutput::kPipeReaderLeaves;
     setup.bytes_read_before_leaving = kept;
     const WindowsResult result = RunChecked(setup);
     EXPECT_EQ(result.exit_code, 1U) << kept;
-    EXPECT_TRUE(SameBytes(many_output.substr(0, kept), result.output)) << kept;
+    EXPECT_TRUE(SameBytes(many.output.substr(0, kept), result.output)) << kept;
   }
 }
 

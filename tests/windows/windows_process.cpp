@@ -13,26 +13,6 @@ constexpr DWORD kTimeLimitMilliseconds = 60000;
 
 SECURITY_ATTRIBUTES Inheritable() { return {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE}; }
 
-HANDLE CreateInheritable(const std::wstring& path, DWORD access, DWORD disposition) {
-  SECURITY_ATTRIBUTES inheritable = Inheritable();
-  const HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  &inheritable, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open a file for the child");
-  return file;
-}
-
-void WriteWholeFile(const std::wstring& path, const std::string& bytes) {
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD written = 0;
-  const bool whole =
-      file != INVALID_HANDLE_VALUE &&
-      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-      written == bytes.size();
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  if (!whole) throw std::runtime_error("cannot write a file for the child");
-}
-
 std::string ReadWholeFile(const std::wstring& path) {
   std::string bytes;
   const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -88,6 +68,45 @@ std::wstring FolderOfThisProgram() {
 }
 
 }  // namespace
+
+HANDLE CreateInheritable(const std::wstring& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inheritable = Inheritable();
+  const HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  &inheritable, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open a file for the child");
+  return file;
+}
+
+void WriteWholeFile(const std::wstring& path, const std::string& bytes) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  const bool whole =
+      file != INVALID_HANDLE_VALUE &&
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+      written == bytes.size();
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (!whole) throw std::runtime_error("cannot write a file for the child");
+}
+
+PROCESS_INFORMATION StartWithHandles(const std::wstring& program, StandardHandles handles,
+                                     DWORD flags) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = handles.input;
+  startup.hStdOutput = handles.output;
+  startup.hStdError = handles.errors;
+  std::wstring command_line = L"\"" + program + L"\"";
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                                      flags, nullptr, nullptr, &startup, &process);
+  for (const HANDLE handle : {handles.input, handles.output, handles.errors}) {
+    if (handle != nullptr) CloseHandle(handle);
+  }
+  if (!started) throw std::runtime_error("cannot start the program");
+  return process;
+}
 
 const std::wstring& WindowsProgramPath() {
   static const std::wstring path = FolderOfThisProgram() + L"\\combperm.exe";
@@ -147,20 +166,7 @@ WindowsResult RunWindowsProgram(const WindowsSetup& setup) {
   }
   const HANDLE errors = CreateInheritable(scratch.PathOf(L"errors"), GENERIC_WRITE, CREATE_ALWAYS);
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = input;
-  startup.hStdOutput = output;
-  startup.hStdError = errors;
-  std::wstring command_line = L"\"" + program + L"\"";
-  PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                                      0, nullptr, nullptr, &startup, &process);
-  for (const HANDLE handle : {input, output, errors}) {
-    if (handle != nullptr) CloseHandle(handle);
-  }
-  if (!started) throw std::runtime_error("cannot start the program");
+  const PROCESS_INFORMATION process = StartWithHandles(program, {input, output, errors}, 0);
   CloseHandle(process.hThread);
 
   HANDLE feeder = nullptr;

@@ -2,6 +2,8 @@
 // on none at all, as a Windows parent gives them.
 #pragma once
 
+#include <windows.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,6 +30,21 @@ WindowsResult RunWindowsProgram(const WindowsSetup& setup);
 
 // The path of the combperm.exe under test.
 const std::wstring& WindowsProgramPath();
+
+// A handle that the child inherits, on a file or device opened for the access.
+HANDLE CreateInheritable(const std::wstring& path, DWORD access, DWORD disposition);
+void WriteWholeFile(const std::wstring& path, const std::string& bytes);
+
+// Null where the child gets none.
+struct StandardHandles {
+  HANDLE input;
+  HANDLE output;
+  HANDLE errors;
+};
+
+// Starts the program with the handles, inheritable, as its standard ones, and closes them here.
+PROCESS_INFORMATION StartWithHandles(const std::wstring& program, StandardHandles handles,
+                                     DWORD flags);
 
 // A new, empty folder for one test's files, removed with everything in it at the end.
 class WindowsScratchFolder {

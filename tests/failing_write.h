@@ -1,0 +1,31 @@
+// Runs the real program with one of its writes to standard output failing, and keeps what its
+// other writes took and its stack as it exits: on Linux under ptrace, on Windows under the
+// debugging interface.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// A character device is written at the end of every statement, a file in whole blocks and at
+// the end.
+enum class OutputDevice { kCharacterDevice, kFile };
+
+struct FailingWriteSetup {
+  std::string input;  // the bytes of its input file
+  OutputDevice output = OutputDevice::kCharacterDevice;
+  std::size_t failing_write = 0;  // counted from 1; 0 for none
+};
+
+struct FailingWriteRun {
+  std::string output;  // what the writes that did not fail took, in order
+  std::string stack_at_exit;
+  int exit_status = -1;
+};
+
+FailingWriteRun RunWithFailingWrite(const FailingWriteSetup& setup);
+
+// The program's name as its failure report gives it.
+std::string_view ProgramModuleName();
+// The program's headers and disassembly as objdump lists them, made by the build.
+std::string ProgramListingPath();

@@ -1,0 +1,103 @@
+// The failure locations of the real program against its file: each check site shows its own
+// offset, which with the image base that the file states lands right after a call of its check.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "console/texts.h"
+#include "tests/code_listing.h"
+#include "tests/failing_write.h"
+#include "tests/transcript.h"
+
+namespace {
+
+using transcript::Prompts;
+using transcript::Title;
+
+constexpr std::string_view kInOutError = "EInOutError";
+constexpr std::string_view kIntOverflow = "EIntOverflow";
+
+struct CheckSite {
+  const char* name;
+  std::string input;
+  std::size_t failing_write;  // 0 for none
+  std::string before;         // what the program shows before its report
+  std::string_view class_name = kInOutError;
+  OutputDevice output = OutputDevice::kCharacterDevice;
+  // The output stream is closed before the last check, so a report from there is made but
+  // never written.
+  bool report_written = true;
+};
+
+// On a character device the writes of this input are the title, the empty line, the n prompt,
+// the k prompt, the nCk line and the nPk line, one for each statement.
+const std::string kTwoPasses = "5\r\n2\r\n0\r\n0\r\n";
+const std::string kFirstPrompt = Title() + "\r\n" + std::string(texts::kTotalCountPrompt);
+
+const CheckSite kSites[] = {
+    {"title", kTwoPasses, 1, ""},
+    {"empty line", kTwoPasses, 2, Title()},
+    {"n prompt", kTwoPasses, 3, Title() + "\r\n"},
+    {"n read", "abc\r\n", 0, kFirstPrompt},
+    {"k prompt", kTwoPasses, 4, kFirstPrompt},
+    {"k read", "5\r\nabc\r\n", 0, Title() + Prompts()},
+    {"nCk line", kTwoPasses, 5, Title() + Prompts()},
+    {"nPk line", kTwoPasses, 6,
+     Title() + Prompts() + transcript::CountLine(5, texts::kCombinationSign, 2, 10)},
+    // To a file, a short session makes one write, when the streams are closed.
+    {"close", "0\r\n0\r\n", 1, "", kInOutError, OutputDevice::kFile, false},
+    {"nCk add", "2147483647\r\n1\r\n", 0, Title() + Prompts(), kIntOverflow},
+    {"nCk subtract", "-2147483648\r\n2\r\n", 0, Title() + Prompts(), kIntOverflow},
+    {"nCk multiply", "30\r\n15\r\n", 0, Title() + Prompts(), kIntOverflow},
+    {"nPk multiply", "13\r\n13\r\n", 0, Title() + Prompts() + "13 C 13 = 1\r\n", kIntOverflow},
+};
+
+// The function whose call is the check site of the failure class.
+std::string_view CheckOf(std::string_view class_name) {
+  return class_name == kInOutError ? "ConsoleStreams::IoCheck()" : "RaiseIntOverflow()";
+}
+
+// The location of the report after the output before it, or of the report made on the stack.
+std::string LocationOf(const CheckSite& site, const FailingWriteRun& run) {
+  if (site.report_written) {
+    return transcript::LocationAfter(run.output, site.before, site.class_name, ProgramModuleName());
+  }
+  const std::string lead = std::string(site.class_name) + std::string(texts::kReportAfterClassName);
+  const std::size_t made = run.stack_at_exit.find(lead);
+  if (made == std::string::npos) return "";
+  return transcript::LocationAfter(run.stack_at_exit.substr(made), "", site.class_name,
+                                   ProgramModuleName());
+}
+
+TEST(FailureLocations, EachCheckSiteShowsItsOwnPointRightAfterACallOfItsCheck) {
+  const CodeListing listing(ProgramListingPath());
+  ASSERT_TRUE(listing.HasCode()) << "no code in " << ProgramListingPath();
+  std::map<std::string, const char*> site_at;
+  for (const CheckSite& site : kSites) {
+    const FailingWriteRun run = RunWithFailingWrite({site.input, site.output, site.failing_write});
+    EXPECT_EQ(run.exit_status, 1) << site.name;
+    const std::string location = LocationOf(site, run);
+    if (location.empty()) {
+      ADD_FAILURE() << site.name << ": no report";
+      continue;
+    }
+    const std::uint64_t address = listing.ImageBase() + std::stoull(location, nullptr, 16);
+    EXPECT_EQ(listing.CallEndingAt(address), CheckOf(site.class_name))
+        << site.name << " at " << location;
+    const auto [first, fresh] = site_at.emplace(location, site.name);
+    EXPECT_TRUE(fresh) << site.name << " shows the location of " << first->second;
+  }
+}
+
+// For the same n and k, nCk makes every addition and subtraction of nPk before it, or ends
+// where none of them can fail (n is -1, -2, or 0 or more), so no input reaches those two
+// sites: each of the six checked operations is seen in the code alone.
+TEST(FailureLocations, EveryCheckedOperationRaisesFromACallOfItsOwn) {
+  const CodeListing listing(ProgramListingPath());
+  EXPECT_EQ(listing.PointsAfterCallsOf(CheckOf(kIntOverflow)).size(), 6U);
+}
+
+}  // namespace

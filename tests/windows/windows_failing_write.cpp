@@ -1,0 +1,207 @@
+// Runs the Windows program under the debugging interface with one of its writes to standard
+// output failing: each WriteFile and ExitProcess it calls is taken by this test instead.
+#include <windows.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "tests/failing_write.h"
+#include "tests/windows/windows_process.h"
+
+namespace {
+
+constexpr DWORD kTimeLimitMilliseconds = 60000;
+
+// Addresses where nothing is mapped. The program's import slots of WriteFile and ExitProcess
+// are pointed there, so that each call of them stops it with an access violation at that
+// address, while the address it returns to is on top of its stack.
+constexpr DWORD64 kWriteFileStandIn = 0x1000;
+constexpr DWORD64 kExitProcessStandIn = 0x2000;
+
+const void* At(DWORD64 address) { return reinterpret_cast<const void*>(address); }  // NOLINT
+
+std::string ReadBytes(HANDLE process, DWORD64 address, std::size_t count) {
+  std::string bytes(count, '\0');
+  SIZE_T got = 0;
+  ReadProcessMemory(process, At(address), bytes.data(), count, &got);
+  bytes.resize(got);
+  return bytes;
+}
+
+template <typename Value>
+Value ReadValue(HANDLE process, DWORD64 address) {
+  Value value{};
+  if (!ReadProcessMemory(process, At(address), &value, sizeof value, nullptr)) {
+    throw std::runtime_error("cannot read the program's memory");
+  }
+  return value;
+}
+
+template <typename Value>
+void WriteValue(HANDLE process, DWORD64 address, Value value) {
+  if (!WriteProcessMemory(process, const_cast<void*>(At(address)), &value, sizeof value, nullptr)) {
+    throw std::runtime_error("cannot write the program's memory");
+  }
+}
+
+// The import slot through which the image at the base calls the named function.
+DWORD64 ImportSlot(HANDLE process, DWORD64 base, const std::string& function) {
+  const auto dos = ReadValue<IMAGE_DOS_HEADER>(process, base);
+  const auto headers = ReadValue<IMAGE_NT_HEADERS64>(process, base + dos.e_lfanew);
+  DWORD64 module =
+      base + headers.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+  for (;; module += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+    const auto imports = ReadValue<IMAGE_IMPORT_DESCRIPTOR>(process, module);
+    if (imports.Name == 0) throw std::runtime_error("the program does not import " + function);
+    for (DWORD64 slot = 0;; slot += sizeof(ULONGLONG)) {
+      const auto name = ReadValue<ULONGLONG>(process, base + imports.OriginalFirstThunk + slot);
+      if (name == 0) break;
+      // Past the two bytes of the hint.
+      if ((name & IMAGE_ORDINAL_FLAG64) == 0 &&
+          ReadBytes(process, base + name + 2, function.size() + 1) == function + '\0') {
+        return base + imports.FirstThunk + slot;
+      }
+    }
+  }
+}
+
+class Debugger {
+ public:
+  Debugger(HANDLE process, std::size_t failing_write, FailingWriteRun& run)
+      : process_(process), failing_write_(failing_write), run_(run) {}
+
+  // Follows the program's debugging events until it has exited.
+  void Follow() {
+    const ULONGLONG deadline = GetTickCount64() + kTimeLimitMilliseconds;
+    bool terminated = false;
+    for (;;) {
+      DEBUG_EVENT event{};
+      const ULONGLONG now = GetTickCount64();
+      const DWORD wait = terminated       ? INFINITE
+                         : now > deadline ? 0
+                                          : static_cast<DWORD>(deadline - now);
+      if (!WaitForDebugEvent(&event, wait)) {
+        // Its exit comes as one more event.
+        TerminateProcess(process_, 255);
+        terminated = true;
+        continue;
+      }
+      DWORD continuation = DBG_CONTINUE;
+      switch (event.dwDebugEventCode) {
+        case CREATE_PROCESS_DEBUG_EVENT:
+          image_ = reinterpret_cast<DWORD64>(event.u.CreateProcessInfo.lpBaseOfImage);
+          if (event.u.CreateProcessInfo.hFile != nullptr) {
+            CloseHandle(event.u.CreateProcessInfo.hFile);
+          }
+          break;
+        case LOAD_DLL_DEBUG_EVENT:
+          if (event.u.LoadDll.hFile != nullptr) CloseHandle(event.u.LoadDll.hFile);
+          break;
+        case EXCEPTION_DEBUG_EVENT:
+          continuation = Take(event.dwThreadId, event.u.Exception.ExceptionRecord);
+          break;
+        case EXIT_PROCESS_DEBUG_EVENT:
+          run_.exit_status = static_cast<int>(event.u.ExitProcess.dwExitCode);
+          ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
+          return;
+        default:
+          break;
+      }
+      ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continuation);
+    }
+  }
+
+ private:
+  DWORD Take(DWORD thread_id, const EXCEPTION_RECORD& record) {
+    const auto address = reinterpret_cast<DWORD64>(record.ExceptionAddress);
+    if (record.ExceptionCode == EXCEPTION_BREAKPOINT && !redirected_) {
+      // The loader stops here once, with every import bound and before the program starts.
+      WriteValue(process_, ImportSlot(process_, image_, "WriteFile"), kWriteFileStandIn);
+      WriteValue(process_, ImportSlot(process_, image_, "ExitProcess"), kExitProcessStandIn);
+      redirected_ = true;
+      return DBG_CONTINUE;
+    }
+    if (record.ExceptionCode != EXCEPTION_ACCESS_VIOLATION ||
+        (address != kWriteFileStandIn && address != kExitProcessStandIn)) {
+      return DBG_EXCEPTION_NOT_HANDLED;
+    }
+    const HANDLE thread = OpenThread(THREAD_GET_CONTEXT | THREAD_SET_CONTEXT, FALSE, thread_id);
+    if (thread == nullptr) throw std::runtime_error("cannot open the program's thread");
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_FULL;
+    GetThreadContext(thread, &context);
+    if (address == kExitProcessStandIn) {
+      run_.stack_at_exit = ReadStack(context.Rsp);
+      TerminateProcess(process_, static_cast<UINT>(context.Rcx));
+    } else {
+      TakeWrite(context);
+      SetThreadContext(thread, &context);
+    }
+    CloseHandle(thread);
+    return DBG_CONTINUE;
+  }
+
+  // WriteFile(handle, bytes, count, written, overlapped), as a call that takes every byte, or
+  // for the failing write none; both return TRUE to the caller.
+  void TakeWrite(CONTEXT& context) {
+    const auto count = static_cast<std::size_t>(context.R8);
+    const std::size_t taken = ++writes_ == failing_write_ ? 0 : count;
+    run_.output += ReadBytes(process_, context.Rdx, taken);
+    WriteValue(process_, context.R9, static_cast<DWORD>(taken));
+    context.Rax = TRUE;
+    context.Rip = ReadValue<DWORD64>(process_, context.Rsp);
+    context.Rsp += sizeof(DWORD64);
+  }
+
+  // From the top of the stack to its base.
+  std::string ReadStack(DWORD64 top) {
+    MEMORY_BASIC_INFORMATION region{};
+    if (VirtualQueryEx(process_, At(top), &region, sizeof region) == 0) return "";
+    const auto end = reinterpret_cast<DWORD64>(region.BaseAddress) + region.RegionSize;
+    return ReadBytes(process_, top, static_cast<std::size_t>(end - top));
+  }
+
+  HANDLE process_;
+  std::size_t failing_write_;
+  FailingWriteRun& run_;
+  DWORD64 image_ = 0;
+  bool redirected_ = false;
+  std::size_t writes_ = 0;
+};
+
+FailingWriteRun RunDebugged(const FailingWriteSetup& setup) {
+  const WindowsScratchFolder scratch;
+  WriteWholeFile(scratch.PathOf(L"input"), setup.input);
+  const HANDLE input = CreateInheritable(scratch.PathOf(L"input"), GENERIC_READ, OPEN_EXISTING);
+  // NUL is a character device.
+  const HANDLE output =
+      setup.output == OutputDevice::kFile
+          ? CreateInheritable(scratch.PathOf(L"output"), GENERIC_WRITE, CREATE_ALWAYS)
+          : CreateInheritable(L"NUL", GENERIC_WRITE, OPEN_EXISTING);
+  const HANDLE errors = CreateInheritable(L"NUL", GENERIC_WRITE, OPEN_EXISTING);
+  const PROCESS_INFORMATION process =
+      StartWithHandles(WindowsProgramPath(), {input, output, errors}, DEBUG_ONLY_THIS_PROCESS);
+  FailingWriteRun run;
+  Debugger(process.hProcess, setup.failing_write, run).Follow();
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return run;
+}
+
+}  // namespace
+
+FailingWriteRun RunWithFailingWrite(const FailingWriteSetup& setup) {
+  FailingWriteRun run = RunDebugged(setup);
+  // Under many parallel starts Wine now and then ends a program with status 1 before it has
+  // done anything; such a run is started once more.
+  if (run.exit_status == 1 && run.output.empty() && run.stack_at_exit.empty()) {
+    run = RunDebugged(setup);
+  }
+  return run;
+}
+
+std::string_view ProgramModuleName() { return "combperm.exe"; }
+
+std::string ProgramListingPath() {
+  return std::filesystem::path(WindowsProgramPath()).replace_filename("combperm.listing").string();
+}
