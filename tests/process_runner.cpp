@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -143,6 +144,9 @@ pid_t Spawn(const std::string& program, const std::array<int, 3>& streams, char*
     }
   }
   for (const auto& [resource, limit] : limits) {
+    // Where the stack starts moves by up to a few KiB from run to run, and with it what a
+    // stack limit leaves the program: without the move, a limit means the same on every run.
+    if (resource == RLIMIT_STACK) personality(ADDR_NO_RANDOMIZE);
     rlimit lowered{};
     getrlimit(resource, &lowered);
     lowered.rlim_cur = static_cast<rlim_t>(limit);
