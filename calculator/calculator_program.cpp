@@ -10,10 +10,11 @@ void RunCalculator(platform::SystemServices& system) {
   // From here on a failure ends the program where it is found, with the report.
   ArmFailureReport(console, system);
   DialogueLoop(console);
-  // A short session reaches a file or pipe only here; output lost now must not end the
-  // program as a success.
-  console.CloseStreams();
+  // A short session reaches a file or pipe only here. Output lost now must not end the program
+  // as a success, and its report goes out through the stream that is still open.
+  console.FlushOutput();
   console.IoCheck();
+  console.CloseStreams();
   system.ExitProcess(0);
   // The compiler does not carry noreturn through a virtual call.
   __builtin_unreachable();

@@ -111,6 +111,10 @@ void ConsoleStreams::IoCheck() {
   RaiseInOutError(code, pending_origin_, __builtin_return_address(0));
 }
 
+void ConsoleStreams::FlushOutput() {
+  if (output_.mode == Mode::kOutput) WriteOutPending();
+}
+
 void ConsoleStreams::CloseStreams() {
   input_.mode = Mode::kClosed;
   if (output_.mode == Mode::kOutput) {

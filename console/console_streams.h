@@ -75,6 +75,10 @@ class ConsoleStreams {
   // Raises EInOutError when a code is pending; each call is a check site of its own.
   CHECK_SITE void IoCheck();
 
+  // Writes out the pending output whatever the device, so that a failed write can be checked
+  // while the stream is still open to take the report.
+  void FlushOutput();
+
   // Writes out the pending output. A code this leaves is never checked.
   void CloseStreams();
 

@@ -97,8 +97,9 @@ void CheckReadFault(const FuzzFault& fault, const Transcript& faultless,
 }
 
 // After a failed write: everything written before it is what the faultless run wrote. The
-// report follows, unless writing has failed from then on, or the write that failed held the
-// faultless run's own report, of which then only the end can follow.
+// report follows, the end's last write included, unless writing has failed from then on, or
+// the write that failed held the faultless run's own report, of which then only the end can
+// follow.
 void CheckWriteFault(const FuzzInput& input, const Transcript& faultless,
                      const ScriptedSystem& system) {
   const FuzzFault& fault = input.fault;
@@ -110,12 +111,7 @@ void CheckWriteFault(const FuzzInput& input, const Transcript& faultless,
     Fail("the output before a failed write is not what came before it", 1, written);
   }
   const std::size_t lost = system.write_calls[failed].bytes.size();
-  // The last bytes of a normal end to a file or pipe go out as the streams close, after which
-  // there is no stream to report on.
-  const bool closing = !input.output_is_char && faultless.status == 0 &&
-                       before.size() + lost == faultless.output.size() &&
-                       faultless.output.size() % 128 != 0;
-  if (fault.kind == FuzzFault::Kind::kWriteOnward || closing) {
+  if (fault.kind == FuzzFault::Kind::kWriteOnward) {
     if (written != before) Fail("a write after the failed one", 1, written);
     return;
   }

@@ -214,14 +214,23 @@ TEST_F(DialogueFaults, EndAtTheCheckOfTheirOwnStatementAndLoseNothingBefore) {
   ExpectEachStatementItsOwnCheck();
 }
 
+// The end's write is checked while the stream is still open, so its report is written next:
+// lost where the fault lasts, shown where it does not.
 TEST(Dialogue, EndsWithStatus1WhenTheLastOutputCannotBeWritten) {
-  ScriptedSystem system;
-  system.deliveries = {{"0\r\n0\r\n"}};
-  system.write_fault_after = 0;
-  system.write_fault_persists = true;
-  system.write_error = ENOSPC;
-  EXPECT_EQ(RunToExit(system), 1);
-  EXPECT_EQ(system.write_calls.size(), 1U) << "no report is tried on the closed stream";
+  for (const bool fault_persists : {true, false}) {
+    ScriptedSystem system;
+    system.deliveries = {{"0\r\n0\r\n"}};
+    system.write_fault_after = 0;
+    system.write_fault_persists = fault_persists;
+    system.write_error = ENOSPC;
+    EXPECT_EQ(RunToExit(system), 1) << fault_persists;
+    ASSERT_EQ(system.write_calls.size(), 2U) << fault_persists;
+    EXPECT_FALSE(system.write_calls[0].succeeded);
+    EXPECT_EQ(system.write_calls[1].succeeded, !fault_persists);
+    EXPECT_TRUE(system.write_calls[1].bytes.starts_with("EInOutError"));
+    EXPECT_TRUE(
+        system.write_calls[1].bytes.ends_with(transcript::IoErrorMessage(ENOSPC) + ".\r\n"));
+  }
 }
 
 }  // namespace

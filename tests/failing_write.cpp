@@ -11,7 +11,7 @@ FailingWriteRun RunWithFailingWrite(const FailingWriteSetup& setup) {
                                   : TracedOutput::kFile;
   const TracedRun run = TraceReadsAndWrites(
       {ProgramPath(), scratch.WriteFile("input", setup.input), output, setup.failing_write});
-  return {run.output, run.stack_at_exit, run.exit_status};
+  return {run.output, run.exit_status, run.exit_status >= 0};
 }
 
 std::string_view ProgramModuleName() { return "combperm"; }

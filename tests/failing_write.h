@@ -1,6 +1,5 @@
 // Runs the real program with one of its writes to standard output failing, and keeps what its
-// other writes took and its stack as it exits: on Linux under ptrace, on Windows under the
-// debugging interface.
+// other writes took: on Linux under ptrace, on Windows under the debugging interface.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +18,8 @@ struct FailingWriteSetup {
 
 struct FailingWriteRun {
   std::string output;  // what the writes that did not fail took, in order
-  std::string stack_at_exit;
   int exit_status = -1;
+  bool reached_its_exit = false;  // it ended through its own exit call
 };
 
 FailingWriteRun RunWithFailingWrite(const FailingWriteSetup& setup);

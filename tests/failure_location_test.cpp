@@ -27,9 +27,6 @@ struct CheckSite {
   std::string before;         // what the program shows before its report
   std::string_view class_name = kInOutError;
   OutputDevice output = OutputDevice::kCharacterDevice;
-  // The output stream is closed before the last check, so a report from there is made but
-  // never written.
-  bool report_written = true;
 };
 
 // On a character device the writes of this input are the title, the empty line, the n prompt,
@@ -47,8 +44,8 @@ const CheckSite kSites[] = {
     {"nCk line", kTwoPasses, 5, Title() + Prompts()},
     {"nPk line", kTwoPasses, 6,
      Title() + Prompts() + transcript::CountLine(5, texts::kCombinationSign, 2, 10)},
-    // To a file, a short session makes one write, when the streams are closed.
-    {"close", "0\r\n0\r\n", 1, "", kInOutError, OutputDevice::kFile, false},
+    // To a file, a short session makes one write, at its end; its report is the next.
+    {"end", "0\r\n0\r\n", 1, "", kInOutError, OutputDevice::kFile},
     {"nCk add", "2147483647\r\n1\r\n", 0, Title() + Prompts(), kIntOverflow},
     {"nCk subtract", "-2147483648\r\n2\r\n", 0, Title() + Prompts(), kIntOverflow},
     {"nCk multiply", "30\r\n15\r\n", 0, Title() + Prompts(), kIntOverflow},
@@ -60,18 +57,6 @@ std::string_view CheckOf(std::string_view class_name) {
   return class_name == kInOutError ? "ConsoleStreams::IoCheck()" : "RaiseIntOverflow()";
 }
 
-// The location of the report after the output before it, or of the report made on the stack.
-std::string LocationOf(const CheckSite& site, const FailingWriteRun& run) {
-  if (site.report_written) {
-    return transcript::LocationAfter(run.output, site.before, site.class_name, ProgramModuleName());
-  }
-  const std::string lead = std::string(site.class_name) + std::string(texts::kReportAfterClassName);
-  const std::size_t made = run.stack_at_exit.find(lead);
-  if (made == std::string::npos) return "";
-  return transcript::LocationAfter(run.stack_at_exit.substr(made), "", site.class_name,
-                                   ProgramModuleName());
-}
-
 TEST(FailureLocations, EachCheckSiteShowsItsOwnPointRightAfterACallOfItsCheck) {
   const CodeListing listing(ProgramListingPath());
   ASSERT_TRUE(listing.HasCode()) << "no code in " << ProgramListingPath();
@@ -79,7 +64,8 @@ TEST(FailureLocations, EachCheckSiteShowsItsOwnPointRightAfterACallOfItsCheck) {
   for (const CheckSite& site : kSites) {
     const FailingWriteRun run = RunWithFailingWrite({site.input, site.output, site.failing_write});
     EXPECT_EQ(run.exit_status, 1) << site.name;
-    const std::string location = LocationOf(site, run);
+    const std::string location =
+        transcript::LocationAfter(run.output, site.before, site.class_name, ProgramModuleName());
     if (location.empty()) {
       ADD_FAILURE() << site.name << ": no report";
       continue;

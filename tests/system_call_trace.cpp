@@ -13,8 +13,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -48,22 +46,6 @@ std::string ReadMemory(pid_t child, std::uint64_t address, std::size_t count) {
   const ssize_t got = process_vm_readv(child, &local, 1, &remote, 1, 0);
   bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   return bytes;
-}
-
-// The memory of the stopped child's stack.
-std::string ReadStack(pid_t child) {
-  std::ifstream maps("/proc/" + std::to_string(child) + "/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    if (!line.ends_with("[stack]")) continue;
-    std::uint64_t begin = 0;
-    std::uint64_t end = 0;
-    char dash = 0;
-    std::istringstream range(line);
-    range >> std::hex >> begin >> dash >> end;
-    return ReadMemory(child, begin, end - begin);
-  }
-  return "";
 }
 
 // Turns the system call at whose entry the child is stopped into none, so that it does nothing;
@@ -110,7 +92,6 @@ void Follow(pid_t child, const TraceSetup& setup, TracedRun& run) {
     if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
       const auto number = static_cast<long>(info.entry.nr);
       const auto descriptor = static_cast<int>(info.entry.args[0]);
-      if (number == SYS_exit_group) run.stack_at_exit = ReadStack(child);
       in_call = (number == SYS_read || number == SYS_write) && descriptor <= 1;
       pending = {number == SYS_read ? SystemCall::Kind::kRead : SystemCall::Kind::kWrite,
                  descriptor, static_cast<std::size_t>(info.entry.args[2]), 0};

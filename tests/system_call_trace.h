@@ -31,8 +31,6 @@ struct TracedRun {
   std::vector<SystemCall> calls;
   // What reached the file or pipe; for /dev/null, the bytes that its writes took.
   std::string output;
-  // The memory of its stack as it exits.
-  std::string stack_at_exit;
   int exit_status = -1;
 };
 

@@ -131,7 +131,7 @@ class Debugger {
     context.ContextFlags = CONTEXT_FULL;
     GetThreadContext(thread, &context);
     if (address == kExitProcessStandIn) {
-      run_.stack_at_exit = ReadStack(context.Rsp);
+      run_.reached_its_exit = true;
       TerminateProcess(process_, static_cast<UINT>(context.Rcx));
     } else {
       TakeWrite(context);
@@ -151,14 +151,6 @@ class Debugger {
     context.Rax = TRUE;
     context.Rip = ReadValue<DWORD64>(process_, context.Rsp);
     context.Rsp += sizeof(DWORD64);
-  }
-
-  // From the top of the stack to its base.
-  std::string ReadStack(DWORD64 top) {
-    MEMORY_BASIC_INFORMATION region{};
-    if (VirtualQueryEx(process_, At(top), &region, sizeof region) == 0) return "";
-    const auto end = reinterpret_cast<DWORD64>(region.BaseAddress) + region.RegionSize;
-    return ReadBytes(process_, top, static_cast<std::size_t>(end - top));
   }
 
   HANDLE process_;
@@ -194,7 +186,7 @@ FailingWriteRun RunWithFailingWrite(const FailingWriteSetup& setup) {
   FailingWriteRun run = RunDebugged(setup);
   // Under many parallel starts Wine now and then ends a program with status 1 before it has
   // done anything; such a run is started once more.
-  if (run.exit_status == 1 && run.output.empty() && run.stack_at_exit.empty()) {
+  if (run.exit_status == 1 && run.output.empty() && !run.reached_its_exit) {
     run = RunDebugged(setup);
   }
   return run;
