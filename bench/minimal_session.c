@@ -1,17 +1,14 @@
-/* The floor for one session: a C program that reads its input and writes the same bytes. */
+/* The floor for one session: a C program that reads its input to the end and writes the bytes
+ * it is given, which the benchmark takes from a run of the program on the same input.
+ * Usage: minimal_session BYTES */
+#include <string.h>
 #include <unistd.h>
 
-static const char session[] =
-    "\x8F\x87\x97\xF1\x20\x6E\x82\x6F\x6B\x20\x82\xC6\x91\x67\x82\xDD\x8D\x87\x82\xED\x82\xB9"
-    "\x20\x6E\x82\x62\x6B\r\n\r\n"
-    "\x91\x53\x91\xCC\x82\xCC\x8C\xC2\x90\x94\x20\x28\x30\x20\x82\xF0\x93\xFC\x82\xEA\x82\xE9"
-    "\x82\xC6\x8F\x49\x97\xB9\x29\x20\x5B\x82\x8E\x5D\x20\x3F\x20"
-    "\x8E\xE6\x82\xE8\x8F\x6F\x82\xB7\x8C\xC2\x90\x94\x20\x5B\x82\x8B\x5D\x20\x3F\x20"
-    "0 C 0 = 1\r\n0 P 0 = 1\r\n";
-
-int main(void) {
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
   char input[128];
   while (read(0, input, sizeof input) > 0) {
   }
-  return write(1, session, sizeof session - 1) == (ssize_t)(sizeof session - 1) ? 0 : 1;
+  const size_t length = strlen(argv[1]);
+  return write(1, argv[1], length) == (ssize_t)length ? 0 : 1;
 }
