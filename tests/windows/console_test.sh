@@ -6,10 +6,13 @@ set -uo pipefail
 wine_run=$1 program=$2 language=$3
 failures=0
 sessions=0
+# The tmux servers have their sockets in a folder of this run's, removed however the run ends,
+# since tmux leaves a server's socket behind when the server ends.
+sockets=$(mktemp -d)
 socket=
 
-tmux_() { tmux -L "$socket" "$@"; }
-trap 'tmux_ kill-server 2>/dev/null' EXIT
+tmux_() { tmux -S "$sockets/$socket" -f /dev/null "$@"; }
+trap '[ -n "$socket" ] && tmux_ kill-server 2>/dev/null; rm -rf "$sockets"' EXIT
 
 # Waits up to 30 s for the screen to hold the text, which ends in no blank: the screen as
 # captured has none at the end of a line. Fails showing the screen.
@@ -32,7 +35,7 @@ expect_screen() {
 start() {
   [ -n "$socket" ] && tmux_ kill-server 2>/dev/null
   sessions=$((sessions + 1))
-  socket=combperm-console-$$-$sessions
+  socket=console-$sessions
   tmux_ -u new-session -d -x 120 -y 40 \
     "export LANG=$language LC_ALL=$language; stty susp undef; '$wine_run' '$program'; echo \"status \$?\"; sleep 600"
 }
