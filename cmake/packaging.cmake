@@ -10,6 +10,34 @@ if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME combperm-${PROJECT_VERSION}-windows-x86_64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 else()
+  # The program is compiled and linked as Debian builds a package's programs: with the flags
+  # that dpkg-buildflags gives for every hardening feature, less those it gives for none, which
+  # leaves out its own optimisation and debugging flags. The failure locations stay offsets
+  # within the image, since the program stays position independent.
+  if(COMBPERM_HARDENING)
+    find_program(DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
+    function(dpkg_buildflags kind features output)
+      execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=${features}
+                ${DPKG_BUILDFLAGS} --get ${kind}
+        OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+      separate_arguments(flags UNIX_COMMAND "${flags}")
+      set(${output} ${flags} PARENT_SCOPE)
+    endfunction()
+    foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+      dpkg_buildflags(${kind} +all with)
+      dpkg_buildflags(${kind} -all without)
+      list(REMOVE_ITEM with ${without})
+      set(hardening_${kind} ${with})
+    endforeach()
+    foreach(target combperm_core combperm)
+      target_compile_options(${target} PRIVATE ${hardening_CPPFLAGS} ${hardening_CXXFLAGS})
+    endforeach()
+    target_link_options(combperm PRIVATE ${hardening_LDFLAGS})
+    install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+            RENAME combperm)
+  endif()
+
   install(TARGETS combperm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
   # Manual pages and the changelog go compressed, as Debian has them; -n leaves out the name
