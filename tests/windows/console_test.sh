@@ -14,11 +14,13 @@ socket=
 tmux_() { tmux -S "$sockets/$socket" -f /dev/null "$@"; }
 trap '[ -n "$socket" ] && tmux_ kill-server 2>/dev/null; rm -rf "$sockets"' EXIT
 
-# Waits up to 30 s for the screen to hold the text, which ends in no blank: the screen as
-# captured has none at the end of a line. Fails showing the screen.
+# Waits up to 30 s by the clock for the screen to hold the text, which ends in no blank: the
+# screen as captured has none at the end of a line. Fails showing the screen. Seven waits that
+# all fail take well under the test's time-out, so the run always ends itself and cleans up.
 expect_screen() {
   local text=$1 what=$2
-  for _ in $(seq 300); do
+  local deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     tmux_ capture-pane -p 2>/dev/null | grep -qF -- "$text" && return 0
     sleep 0.1
   done
