@@ -58,6 +58,8 @@ else()
       target_compile_options(${target} PRIVATE ${hardening_CPPFLAGS} ${hardening_CXXFLAGS})
     endforeach()
     target_link_options(combperm PRIVATE ${hardening_LDFLAGS})
+    # Lintian looks for fortify in the checked functions a program calls, and this one calls
+    # none; its override says why.
     install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
             RENAME combperm)
   endif()
