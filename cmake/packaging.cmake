@@ -2,14 +2,68 @@
 # .zip on Windows, each by cpack.
 include(GNUInstallDirs)
 
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive calculator of combinations and permutations")
+file(STRINGS LICENSE COMBPERM_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+
 if(WIN32)
-  # One folder: the program and what to read beside it.
+  # The version resource, which Windows shows in the program's properties. The linker puts it
+  # after the code and the data, so it moves no code: the failure locations stay the same.
+  enable_language(RC)
+  set(COMBPERM_DESCRIPTION "Calculator of combinations and permutations")
+  configure_file(packaging/combperm.rc.in combperm.rc @ONLY)
+  target_sources(combperm PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/combperm.rc)
+
+  # The README for Windows users is kept in UTF-8 and goes out in code page 932 (Shift_JIS)
+  # with CR LF line ends. Notepad reads that right on a Japanese Windows, whose ANSI code page
+  # is 932, and so does "type" after "chcp 932", the way the README gives to read the program's
+  # output; "type" would show UTF-8 garbled there, even with a byte order mark. Elsewhere the
+  # Japanese part is as hard to read as the program's output, and the English part, plain
+  # ASCII, reads right.
+  configure_file(packaging/README.txt.in README-utf-8.txt @ONLY NEWLINE_STYLE CRLF)
+  set(readme ${CMAKE_CURRENT_BINARY_DIR}/README.txt)
+  add_custom_command(OUTPUT ${readme}
+    COMMAND iconv -f UTF-8 -t CP932 -o ${readme} ${CMAKE_CURRENT_BINARY_DIR}/README-utf-8.txt
+    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/README-utf-8.txt VERBATIM)
+  add_custom_target(windows_readme ALL DEPENDS ${readme})
+  configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+
+  # One folder, named as the archive: the program and what to read beside it.
   install(TARGETS combperm RUNTIME DESTINATION .)
-  install(FILES README.md LICENSE DESTINATION .)
+  install(FILES ${readme} ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME combperm-${PROJECT_VERSION}-windows-x86_64)
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
+  # The program is compiled and linked as Debian builds a package's programs: with the flags
+  # that dpkg-buildflags gives for every hardening feature, less those it gives for none, which
+  # leaves out its own optimisation and debugging flags. The failure locations stay offsets
+  # within the image, since the program stays position independent.
+  if(COMBPERM_HARDENING)
+    find_program(DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
+    function(dpkg_buildflags kind features output)
+      execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=${features}
+                ${DPKG_BUILDFLAGS} --get ${kind}
+        OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+      separate_arguments(flags UNIX_COMMAND "${flags}")
+      set(${output} ${flags} PARENT_SCOPE)
+    endfunction()
+    foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+      dpkg_buildflags(${kind} +all with)
+      dpkg_buildflags(${kind} -all without)
+      list(REMOVE_ITEM with ${without})
+      set(hardening_${kind} ${with})
+    endforeach()
+    foreach(target combperm_core combperm)
+      target_compile_options(${target} PRIVATE ${hardening_CPPFLAGS} ${hardening_CXXFLAGS})
+    endforeach()
+    target_link_options(combperm PRIVATE ${hardening_LDFLAGS})
+    # Lintian looks for fortify in the checked functions a program calls, and this one calls
+    # none; its override says why.
+    install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+            RENAME combperm)
+  endif()
+
   install(TARGETS combperm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
   # Manual pages and the changelog go compressed, as Debian has them; -n leaves out the name
@@ -50,7 +104,6 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_PACKAGE_NAME combperm)
 set(CPACK_PACKAGE_VENDOR "the combperm authors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive calculator of combinations and permutations")
 # The long description, under the summary.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "combperm asks for the total count n and the count taken k and prints the

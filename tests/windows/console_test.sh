@@ -6,17 +6,22 @@ set -uo pipefail
 wine_run=$1 program=$2 language=$3
 failures=0
 sessions=0
+# The tmux servers have their sockets in a folder of this run's, removed however the run ends,
+# since tmux leaves a server's socket behind when the server ends.
+sockets=$(mktemp -d)
 socket=
 scratch=$(mktemp -d)
 
-tmux_() { tmux -L "$socket" "$@"; }
-trap 'tmux_ kill-server 2>/dev/null; rm -rf "$scratch"' EXIT
+tmux_() { tmux -S "$sockets/$socket" -f /dev/null "$@"; }
+trap '[ -n "$socket" ] && tmux_ kill-server 2>/dev/null; rm -rf "$sockets" "$scratch"' EXIT
 
-# Waits up to 30 s for the screen to hold the text, which ends in no blank: the screen as
-# captured has none at the end of a line. Fails showing the screen.
+# Waits up to 30 s by the clock for the screen to hold the text, which ends in no blank: the
+# screen as captured has none at the end of a line. Fails showing the screen. Seven waits that
+# all fail take well under the test's time-out, so the run always ends itself and cleans up.
 expect_screen() {
   local text=$1 what=$2
-  for _ in $(seq 300); do
+  local deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     tmux_ capture-pane -p 2>/dev/null | grep -qF -- "$text" && return 0
     sleep 0.1
   done
@@ -35,7 +40,7 @@ start() {
   local started=${1-$program}
   [ -n "$socket" ] && tmux_ kill-server 2>/dev/null
   sessions=$((sessions + 1))
-  socket=combperm-console-$$-$sessions
+  socket=console-$sessions
   tmux_ -u new-session -d -x 120 -y 40 \
     "export LANG=$language LC_ALL=$language; stty susp undef; '$wine_run' '$started'; echo \"status \$?\"; sleep 600"
 }
