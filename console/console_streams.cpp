@@ -129,12 +129,8 @@ bool ConsoleStreams::RefillInput() {
   input_.buffer[0] = kPastTheEnd;
   std::uint32_t delivered = 0;
   if (!system_.ReadFile(input_.handle, std::span(input_.buffer).first<kBufferSize>(), delivered)) {
-    const std::int32_t error = system_.GetLastError();
-    if (error != platform::kErrorBrokenPipe) {
-      LeaveSystemError(error);
-      return false;
-    }
-    delivered = 0;
+    LeaveSystemError(system_.GetLastError());
+    return false;
   }
   if (delivered == 0) {
     input_.buffer[0] = kEndMark;

@@ -135,8 +135,8 @@ const LineCase kLines[] = {
     {"a refill failing before the number", {{"5\r\n"}, {"", 6}}, {{5, 0}, {0, 6}}},
     {"a refill failing inside the number", {{"12"}, {"", EIO}}, {{12, EIO}}},
     {"a malformed number after a failed refill", {{"1x"}, {"", EIO}}, {{0, kMalformed}}},
-    {"a broken pipe is the end of input",
-     {{"5\r\n"}, {"", platform::kErrorBrokenPipe}, {"7\r\n"}},
+    {"an empty delivery is the end of input, whatever would follow",
+     {{"5\r\n"}, {""}, {"7\r\n"}},
      {{5, 0}, {0, 0}, {0, 0}}},
 };
 
