@@ -23,9 +23,12 @@ constexpr std::int32_t kInvalidNumericFormat = 106;
 // A number of at most nine digits with no sign, whole in the buffer and ended there by a blank
 // or the end mark, is read in place; anything else takes the general way. Both give the same.
 bool ConsoleStreams::ReadShortDecimalInPlace(std::int32_t& value) {
+  // Nine digits fit the range whatever they are; a tenth could take the value past it.
   constexpr std::uint32_t kDigitsMost = 9;
   const unsigned char* const bytes = input_.buffer.data();
   std::uint32_t at = input_.position;
+  // Neither scan counts: the mark at buffer[end] is neither a blank nor a digit, so both stop
+  // there at the latest, and at never passes end.
   while (bytes[at] <= kLastBlank && bytes[at] != kEndMark) ++at;
   const std::uint32_t first = at;
   std::uint32_t number = 0;
@@ -120,25 +123,26 @@ void ConsoleStreams::CloseStreams() {
   }
 }
 
-// False when the stream could not be opened or the read failed: the reader then sees the end
-// of input for this one byte, and the next read asks the system again.
+// Runs when every delivered byte has been taken. False when the stream could not be opened,
+// which leaves the buffer as it is, or the read failed: the reader then sees the end of input
+// for this one byte, and the next read asks the system again.
 bool ConsoleStreams::RefillInput() {
   if (input_.mode != Mode::kInput && !OpenInput()) return false;
-  input_.position = 0;
-  input_.end = 0;
-  input_.buffer[0] = kPastTheEnd;
   std::uint32_t delivered = 0;
-  if (!system_.ReadFile(input_.handle, std::span(input_.buffer).first<kBufferSize>(), delivered)) {
+  const bool read =
+      system_.ReadFile(input_.handle, std::span(input_.buffer).first<kBufferSize>(), delivered);
+  if (!read) {
     LeaveSystemError(system_.GetLastError());
-    return false;
-  }
-  if (delivered == 0) {
+    // A failed read may have written into the buffer all the same; none of it counts.
+    delivered = 0;
+  } else if (delivered == 0) {
     input_.buffer[0] = kEndMark;
     delivered = 1;
   }
+  input_.position = 0;
   input_.end = delivered;
   input_.buffer[delivered] = kPastTheEnd;
-  return true;
+  return read;
 }
 
 bool ConsoleStreams::OpenInput() {

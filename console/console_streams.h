@@ -30,7 +30,9 @@ class ConsoleStreams {
   // Drops the rest of the input line, up to and with its CR or CR LF; from a terminal, where
   // Enter gives a lone LF, an LF ends the line too.
   void DiscardLine() {
-    // Most lines end right after their number, with CR LF in the buffer.
+    // Most lines end right after their number, with CR LF in the buffer. A CR at the position
+    // is a delivered byte, as buffer[end] is the mark, so buffer[at + 1] is still inside the
+    // buffer: the next delivered byte or the mark.
     const std::uint32_t at = input_.position;
     if (input_.buffer[at] == kCarriageReturn && input_.buffer[at + 1] == kLineFeed) [[likely]] {
       input_.position = at + 2;
@@ -88,15 +90,20 @@ class ConsoleStreams {
   // The input stream never moves past this byte, so once it is reached every read sees the end.
   static constexpr unsigned char kEndMark = 26;
   // Stands right after the delivered bytes, so that a scan stops there without counting: it is
-  // neither a blank nor a digit, nor a CR or LF.
+  // neither a blank nor a digit, nor a CR or LF, nor byte 26.
   static constexpr unsigned char kPastTheEnd = 0xFF;
   static constexpr unsigned char kCarriageReturn = 13;
   static constexpr unsigned char kLineFeed = 10;
 
+  // The bytes of the last refill are buffer[0, end), taken from position on. At all times
+  // position <= end <= kBufferSize, and buffer[end] is kPastTheEnd, which every refill places
+  // after its bytes, delivered or failed. A scan of the buffer is bounded by that mark alone; a
+  // real 0xFF among the bytes stops it early too, which only sends it the general way.
   struct InputStream {
     Mode mode = Mode::kClosed;
     platform::Handle handle = platform::kInvalidHandle;
     bool line_feed_ends_line = false;
+    // Sets element 0 alone, which with end 0 is all the mark needs.
     std::array<unsigned char, kBufferSize + 1> buffer{kPastTheEnd};
     std::uint32_t position = 0;
     std::uint32_t end = 0;
