@@ -119,7 +119,6 @@ void ConsoleStreams::CloseStreams() {
   if (output_.mode == Mode::kOutput) {
     WriteOutPending();
     output_.mode = Mode::kClosed;
-    output_.append_limit = 0;
   }
 }
 
@@ -154,9 +153,6 @@ bool ConsoleStreams::OpenInput() {
   input_.mode = Mode::kInput;
   input_.handle = handle;
   input_.line_feed_ends_line = system_.EnterGivesLineFeed(handle);
-  input_.position = 0;
-  input_.end = 0;
-  input_.buffer[0] = kPastTheEnd;
   return true;
 }
 
@@ -175,10 +171,8 @@ bool ConsoleStreams::OpenOutput() {
     return false;
   }
   output_.mode = Mode::kOutput;
-  output_.append_limit = kBufferSize;
   output_.handle = handle;
   output_.flush_each_statement = type == platform::FileType::kChar;
-  output_.position = 0;
   return true;
 }
 

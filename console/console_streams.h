@@ -48,8 +48,10 @@ class ConsoleStreams {
   // text of known length is copied without a call and the position stays in a register.
   template <typename... Pieces>
   void WritePieces(const Pieces&... pieces) {
+    // Open, the buffer holds fewer than kBufferSize bytes, so the pieces fit in the block and
+    // the room past it.
     const bool short_and_open =
-        output_.position < output_.append_limit && (LongestText(pieces) + ...) <= kMakingRoom;
+        output_.mode == Mode::kOutput && (LongestText(pieces) + ...) <= kMakingRoom;
     if (short_and_open) [[likely]] {
       char* end = output_.buffer.data() + output_.position;
       ((end = Append(pieces, end)), ...);
@@ -115,11 +117,8 @@ class ConsoleStreams {
     platform::Handle handle = platform::kInvalidHandle;
     bool flush_each_statement = false;
     std::array<char, kBufferSize + kMakingRoom> buffer{};
-    // Below kBufferSize between writes.
+    // Below kBufferSize between writes, and 0 until the stream is open.
     std::uint32_t position = 0;
-    // kBufferSize while the stream is open for output and 0 before, so that one comparison
-    // tells both.
-    std::uint32_t append_limit = 0;
   };
 
   unsigned char PeekInput() {
