@@ -42,9 +42,9 @@ std::vector<Read> ReadStatements(ScriptedSystem& system, std::size_t count) {
   return reads;
 }
 
-// What a stream reads from the deliveries: first with them, where its buffer starts empty and
-// every read takes the general way, and again behind an earlier line "1" in the first
-// delivery, where the text is in the buffer already and a read can take it in place.
+// Checks the reads of the deliveries twice: as they are, where the first read finds the buffer
+// empty and takes the general way, and behind an earlier line "1" in the first delivery, where
+// the first read's text is in the buffer already and can be taken in place.
 void ReadBothWays(std::vector<ScriptedSystem::Delivery> deliveries,
                   const std::vector<Read>& expected) {
   ScriptedSystem first;
