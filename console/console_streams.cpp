@@ -21,12 +21,15 @@ constexpr std::int32_t kInvalidNumericFormat = 106;
 }  // namespace
 
 // A number of at most nine digits with no sign, whole in the buffer and ended there by a blank
-// or the end mark, is read in place; anything else takes the general way. Both give the same.
+// or byte 26, is read in place; anything else takes the general way. Both give the same.
 bool ConsoleStreams::ReadShortDecimalInPlace(std::int32_t& value) {
+  // Nine digits fit the range whatever they are; a tenth could take the value past it.
   constexpr std::uint32_t kDigitsMost = 9;
   const unsigned char* const bytes = input_.buffer.data();
   std::uint32_t at = input_.position;
-  while (bytes[at] <= kLastBlank && bytes[at] != kEndMark) ++at;
+  // Neither scan counts: the mark at buffer[end] is neither a blank nor a digit, so both stop
+  // there at the latest, and at never passes end.
+  while (bytes[at] <= kLastBlank && bytes[at] != kEndOfInput) ++at;
   const std::uint32_t first = at;
   std::uint32_t number = 0;
   std::uint32_t digit = 0;
@@ -40,14 +43,14 @@ bool ConsoleStreams::ReadShortDecimalInPlace(std::int32_t& value) {
   return true;
 }
 
-// Any number by the whole rule, across refills.
-std::int32_t ConsoleStreams::ReadIntegerAnyWay() {
+// Any number by the whole rule, a byte at a time, refilling the buffer as it runs out.
+std::int32_t ConsoleStreams::ReadIntegerAcrossRefills() {
   unsigned char byte = PeekInput();
-  while (byte <= kLastBlank && byte != kEndMark) {
+  while (byte <= kLastBlank && byte != kEndOfInput) {
     TakeInput();
     byte = PeekInput();
   }
-  if (byte == kEndMark) return 0;
+  if (byte == kEndOfInput) return 0;
 
   // Nothing past the 32nd byte is looked at, so a longer text stays in the stream.
   std::array<char, kNumberTextMost> text;
@@ -64,10 +67,11 @@ std::int32_t ConsoleStreams::ReadIntegerAnyWay() {
   return *converted;
 }
 
-void ConsoleStreams::DiscardLineAnyWay() {
+// The whole line rule, a byte at a time, refilling the buffer as it runs out.
+void ConsoleStreams::DiscardLineAcrossRefills() {
   for (;;) {
     const unsigned char byte = PeekInput();
-    if (byte == kEndMark) return;
+    if (byte == kEndOfInput) return;
     TakeInput();
     if (byte == kCarriageReturn) break;
     if (byte == kLineFeed && input_.line_feed_ends_line) return;
@@ -98,7 +102,7 @@ char* ConsoleStreams::WriteOutFullBlock(const char* end) {
   if (!WriteOutPending()) return output_.buffer.data();
   // The whole room is moved: a copy of fixed length needs no call, and what lies beyond the
   // piece is never written out.
-  std::memcpy(output_.buffer.data(), output_.buffer.data() + kBufferSize, kMakingRoom);
+  std::memcpy(output_.buffer.data(), output_.buffer.data() + kBufferSize, kRoomPastTheBlock);
   return output_.buffer.data() + past_the_block;
 }
 
@@ -120,33 +124,29 @@ void ConsoleStreams::CloseStreams() {
   if (output_.mode == Mode::kOutput) {
     WriteOutPending();
     output_.mode = Mode::kClosed;
-    output_.append_limit = 0;
   }
 }
 
-// False when the stream could not be opened or the read failed: the reader then sees the end
-// of input for this one byte, and the next read asks the system again.
+// Runs when every delivered byte has been taken. False when the stream could not be opened,
+// which leaves the buffer as it is, or the read failed: the reader then sees the end of input
+// for this one byte, and the next read asks the system again.
 bool ConsoleStreams::RefillInput() {
   if (input_.mode != Mode::kInput && !OpenInput()) return false;
-  input_.position = 0;
-  input_.end = 0;
-  input_.buffer[0] = kPastTheEnd;
   std::uint32_t delivered = 0;
-  if (!system_.ReadFile(input_.handle, std::span(input_.buffer).first<kBufferSize>(), delivered)) {
-    const std::int32_t error = system_.GetLastError();
-    if (error != platform::kErrorBrokenPipe) {
-      LeaveSystemError(error);
-      return false;
-    }
+  const bool read =
+      system_.ReadFile(input_.handle, std::span(input_.buffer).first<kBufferSize>(), delivered);
+  if (!read) {
+    LeaveSystemError(system_.GetLastError());
+    // A failed read may have written into the buffer all the same; none of it counts.
     delivered = 0;
-  }
-  if (delivered == 0) {
-    input_.buffer[0] = kEndMark;
+  } else if (delivered == 0) {
+    input_.buffer[0] = kEndOfInput;
     delivered = 1;
   }
+  input_.position = 0;
   input_.end = delivered;
-  input_.buffer[delivered] = kPastTheEnd;
-  return true;
+  input_.buffer[delivered] = kStopMark;
+  return read;
 }
 
 bool ConsoleStreams::OpenInput() {
@@ -158,9 +158,6 @@ bool ConsoleStreams::OpenInput() {
   input_.mode = Mode::kInput;
   input_.handle = handle;
   input_.line_feed_ends_line = system_.EnterGivesLineFeed(handle);
-  input_.position = 0;
-  input_.end = 0;
-  input_.buffer[0] = kPastTheEnd;
   return true;
 }
 
@@ -179,10 +176,8 @@ bool ConsoleStreams::OpenOutput() {
     return false;
   }
   output_.mode = Mode::kOutput;
-  output_.append_limit = kBufferSize;
   output_.handle = handle;
   output_.flush_each_statement = type == platform::FileType::kChar;
-  output_.position = 0;
   return true;
 }
 

@@ -25,18 +25,20 @@ class ConsoleStreams {
     if (ReadShortDecimalInPlace(value)) [[likely]] {
       return value;
     }
-    return ReadIntegerAnyWay();
+    return ReadIntegerAcrossRefills();
   }
   // Drops the rest of the input line, up to and with its CR or CR LF; from a terminal, where
   // Enter gives a lone LF, an LF ends the line too.
   void DiscardLine() {
-    // Most lines end right after their number, with CR LF in the buffer.
+    // Most lines end right after their number, with CR LF in the buffer. A CR at the position
+    // is a delivered byte, as buffer[end] is the mark, so buffer[at + 1] is still inside the
+    // buffer: the next delivered byte or the mark.
     const std::uint32_t at = input_.position;
     if (input_.buffer[at] == kCarriageReturn && input_.buffer[at + 1] == kLineFeed) [[likely]] {
       input_.position = at + 2;
       return;
     }
-    DiscardLineAnyWay();
+    DiscardLineAcrossRefills();
   }
 
   void WriteText(std::string_view bytes) { WritePieces(bytes); }
@@ -46,8 +48,10 @@ class ConsoleStreams {
   // text of known length is copied without a call and the position stays in a register.
   template <typename... Pieces>
   void WritePieces(const Pieces&... pieces) {
+    // Open, the buffer holds fewer than kBufferSize bytes, so the pieces fit in the block and
+    // the room past it.
     const bool short_and_open =
-        output_.position < output_.append_limit && (LongestText(pieces) + ...) <= kMakingRoom;
+        output_.mode == Mode::kOutput && (MostBytes(pieces) + ...) <= kRoomPastTheBlock;
     if (short_and_open) [[likely]] {
       char* end = output_.buffer.data() + output_.position;
       ((end = Append(pieces, end)), ...);
@@ -87,21 +91,27 @@ class ConsoleStreams {
   static constexpr std::size_t kBufferSize = 128;
   // Room past the output block, so that short pieces can be made in place before the block
   // goes out.
-  static constexpr std::size_t kMakingRoom = 64;
+  static constexpr std::size_t kRoomPastTheBlock = 64;
   static constexpr std::int32_t kFileNotOpen = 103;
-  // The input stream never moves past this byte, so once it is reached every read sees the end.
-  static constexpr unsigned char kEndMark = 26;
+  // The end of input, placed by a refill that finds it or met in the bytes themselves. The input
+  // stream never moves past it, so once it is reached every read sees the end.
+  static constexpr unsigned char kEndOfInput = 26;
   // Stands right after the delivered bytes, so that a scan stops there without counting: it is
-  // neither a blank nor a digit, nor a CR or LF.
-  static constexpr unsigned char kPastTheEnd = 0xFF;
+  // neither a blank nor a digit, nor a CR or LF, nor kEndOfInput.
+  static constexpr unsigned char kStopMark = 0xFF;
   static constexpr unsigned char kCarriageReturn = 13;
   static constexpr unsigned char kLineFeed = 10;
 
+  // The bytes of the last refill are buffer[0, end), taken from position on. At all times
+  // position <= end <= kBufferSize, and buffer[end] is kStopMark, which every refill places
+  // after its bytes, delivered or failed. A scan of the buffer is bounded by that mark alone; a
+  // real 0xFF among the bytes stops it early too, which only sends it the general way.
   struct InputStream {
     Mode mode = Mode::kClosed;
     platform::Handle handle = platform::kInvalidHandle;
     bool line_feed_ends_line = false;
-    std::array<unsigned char, kBufferSize + 1> buffer{kPastTheEnd};
+    // Sets element 0 alone, which with end 0 is all the mark needs.
+    std::array<unsigned char, kBufferSize + 1> buffer{kStopMark};
     std::uint32_t position = 0;
     std::uint32_t end = 0;
   };
@@ -111,23 +121,20 @@ class ConsoleStreams {
     bool open_attempted = false;
     platform::Handle handle = platform::kInvalidHandle;
     bool flush_each_statement = false;
-    std::array<char, kBufferSize + kMakingRoom> buffer{};
-    // Below kBufferSize between writes.
+    std::array<char, kBufferSize + kRoomPastTheBlock> buffer{};
+    // Below kBufferSize between writes, and 0 until the stream is open.
     std::uint32_t position = 0;
-    // kBufferSize while the stream is open for output and 0 before, so that one comparison
-    // tells both.
-    std::uint32_t append_limit = 0;
   };
 
   unsigned char PeekInput() {
-    if (input_.position == input_.end && !RefillInput()) return kEndMark;
+    if (input_.position == input_.end && !RefillInput()) return kEndOfInput;
     return input_.buffer[input_.position];
   }
   void TakeInput() { ++input_.position; }
-  void DiscardLineAnyWay();
+  void DiscardLineAcrossRefills();
 
-  static std::size_t LongestText(std::string_view text) { return text.size(); }
-  static std::size_t LongestText(std::int32_t) { return DecimalText::kLongest; }
+  static std::size_t MostBytes(std::string_view text) { return text.size(); }
+  static std::size_t MostBytes(std::int32_t) { return DecimalText::kLongest; }
   static char* MakeText(std::string_view text, char* out) {
     std::memcpy(out, text.data(), text.size());
     return out + text.size();
@@ -147,7 +154,7 @@ class ConsoleStreams {
   void WriteInBlocks(std::int32_t value) { WriteTextInBlocks(DecimalText(value).View()); }
   void WriteTextInBlocks(std::string_view bytes);
   bool ReadShortDecimalInPlace(std::int32_t& value);
-  std::int32_t ReadIntegerAnyWay();
+  std::int32_t ReadIntegerAcrossRefills();
   bool RefillInput();
   bool OpenInput();
   bool OpenOutput();

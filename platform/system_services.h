@@ -1,7 +1,7 @@
 // The operating-system services the console streams and the failure report call, behind one
 // seam so that a test can put a scripted system in place of the real one. The names follow
 // kernel32's; the constants are spelled so that they can stand beside <windows.h>, whose
-// INVALID_HANDLE_VALUE, STD_INPUT_HANDLE, FILE_TYPE_* and ERROR_BROKEN_PIPE are macros.
+// INVALID_HANDLE_VALUE, STD_INPUT_HANDLE and FILE_TYPE_* are macros.
 #pragma once
 
 #include <cerrno>
@@ -18,14 +18,6 @@ inline constexpr Handle kInvalidHandle = -1;
 enum class StandardHandle { kInput, kOutput };
 
 enum class FileType { kUnknown, kDisk, kChar, kPipe };
-
-// The error of a read from a pipe whose writer has gone, which is the end of input. On POSIX
-// such a read gives a count of 0 instead, so there this one never comes from a read.
-#ifdef _WIN32
-inline constexpr std::int32_t kErrorBrokenPipe = 109;
-#else
-inline constexpr std::int32_t kErrorBrokenPipe = EPIPE;
-#endif
 
 // Whether a system error number means the failure that the I/O message table's row of the same
 // code names. The rows were written for Windows error numbers; on POSIX only ENOENT, 2, "file
@@ -45,7 +37,8 @@ class SystemServices {
 
   // kInvalidHandle when the standard handle is not there.
   virtual Handle GetStdHandle(StandardHandle which) = 0;
-  // Up to into.size() bytes; a count of 0 is the end of input.
+  // Up to into.size() bytes; a count of 0 is the end of input, from a pipe whose writer has
+  // gone too.
   virtual bool ReadFile(Handle handle, std::span<unsigned char> into, std::uint32_t& delivered) = 0;
   // Writes all of the bytes or fails.
   virtual bool WriteFile(Handle handle, std::string_view bytes) = 0;

@@ -40,6 +40,24 @@ std::vector<Read> ReadStatements(ScriptedSystem& system, std::size_t count) {
   return reads;
 }
 
+// Checks the reads of the deliveries twice: as they are, where the first read finds the buffer
+// empty and takes the general way, and behind an earlier line "1" in the first delivery, where
+// the first read's text is in the buffer already and can be taken in place.
+void ReadBothWays(std::vector<ScriptedSystem::Delivery> deliveries,
+                  const std::vector<Read>& expected) {
+  ScriptedSystem first;
+  first.deliveries = deliveries;
+  EXPECT_EQ(ReadStatements(first, expected.size()), expected) << "as the first read of the stream";
+
+  deliveries.front().bytes.insert(0, "1\r\n");
+  std::vector<Read> expected_behind{{1, 0}};
+  expected_behind.insert(expected_behind.end(), expected.begin(), expected.end());
+  ScriptedSystem behind;
+  behind.deliveries = deliveries;
+  EXPECT_EQ(ReadStatements(behind, expected_behind.size()), expected_behind)
+      << "behind an earlier line";
+}
+
 constexpr std::int32_t kMalformed = 106;
 
 struct NumberCase {
@@ -54,11 +72,16 @@ const NumberCase kNumbers[] = {
     {"+5", {5, 0}},
     {"-5", {-5, 0}},
     {"-0", {0, 0}},
+    {"999999999", {999999999, 0}},
+    {"1000000000", {1000000000, 0}},
+    {"0000000005", {5, 0}},
     {"2147483647", {2147483647, 0}},
     {"-2147483648", {-2147483647 - 1, 0}},
     {"00000000002147483647", {2147483647, 0}},
     {"2147483648", {0, kMalformed}},
     {"-2147483649", {0, kMalformed}},
+    {"4294967296", {0, kMalformed}},
+    {"4294967301", {0, kMalformed}},
     {"99999999999", {0, kMalformed}},
     {"$1F", {31, 0}},
     {"$1f", {31, 0}},
@@ -88,6 +111,8 @@ const NumberCase kNumbers[] = {
     {"+-5", {0, kMalformed}},
     {"\x82\x54", {0, kMalformed}},   // a full-width 5
     {"5\x81\x40", {0, kMalformed}},  // 5 and the ideographic space
+    {"5\xFF", {0, kMalformed}},
+    {"\xFF", {0, kMalformed}},
     {std::string(30, '0') + "42", {42, 0}},
     // Only the first 32 bytes are converted; the rest goes with the line.
     {std::string(32, '0') + "5", {0, 0}},
@@ -96,9 +121,8 @@ const NumberCase kNumbers[] = {
 
 TEST(ReadInteger, ConvertsDecimalAndHexadecimalText) {
   for (const NumberCase& number : kNumbers) {
-    ScriptedSystem system;
-    system.deliveries = {{number.text + "\r\n"}};
-    EXPECT_EQ(ReadStatements(system, 1), std::vector<Read>{number.read}) << number.text;
+    SCOPED_TRACE(number.text);
+    ReadBothWays({{number.text + "\r\n"}}, {number.read});
   }
 }
 
@@ -131,18 +155,26 @@ const LineCase kLines[] = {
      {{"1\r\n"}, {"5\r"}, {"7\r\n"}},
      {{1, 0}, {5, 0}, {7, 0}}},
     {"a refill failing before the number", {{"5\r\n"}, {"", 6}}, {{5, 0}, {0, 6}}},
+    {"a failed refill counts nothing it wrote, in the number",
+     {{"5\r\n"}, {"7\r\n", EIO}, {"\r\n8\r\n"}},
+     {{5, 0}, {0, EIO}, {8, 0}}},
+    {"a failed refill counts nothing it wrote, in the line's end",
+     {{"5\r"}, {"7\r\n", EIO}, {"8\r\n"}},
+     {{5, EIO}, {8, 0}}},
     {"a refill failing inside the number", {{"12"}, {"", EIO}}, {{12, EIO}}},
     {"a malformed number after a failed refill", {{"1x"}, {"", EIO}}, {{0, kMalformed}}},
-    {"a broken pipe is the end of input",
-     {{"5\r\n"}, {"", platform::kErrorBrokenPipe}, {"7\r\n"}},
+    {"an empty delivery is the end of input, whatever would follow",
+     {{"5\r\n"}, {""}, {"7\r\n"}},
      {{5, 0}, {0, 0}, {0, 0}}},
+    {"a real 0xFF after a CR stays for the next read",
+     {{"5\r\xFF\r\n"}},
+     {{5, 0}, {0, kMalformed}}},
 };
 
 TEST(ReadInteger, FollowsTheLineRules) {
   for (const LineCase& line : kLines) {
-    ScriptedSystem system;
-    system.deliveries = line.deliveries;
-    EXPECT_EQ(ReadStatements(system, line.reads.size()), line.reads) << line.name;
+    SCOPED_TRACE(line.name);
+    ReadBothWays(line.deliveries, line.reads);
   }
 }
 

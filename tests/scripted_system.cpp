@@ -49,19 +49,19 @@ bool ScriptedSystem::ReadFile(platform::Handle handle, std::span<unsigned char> 
     return false;
   }
   const Delivery& delivery = deliveries[next_delivery_];
+  const std::size_t count = std::min(delivery.bytes.size() - delivered_of_next_, into.size());
+  std::memcpy(into.data(), delivery.bytes.data() + delivered_of_next_, count);
+  delivered = static_cast<std::uint32_t>(count);
   if (delivery.error != 0) {
     ++next_delivery_;
     last_error_ = delivery.error;
     return false;
   }
-  const std::size_t count = std::min(delivery.bytes.size() - delivered_of_next_, into.size());
-  std::memcpy(into.data(), delivery.bytes.data() + delivered_of_next_, count);
   delivered_of_next_ += count;
   if (delivered_of_next_ == delivery.bytes.size()) {
     ++next_delivery_;
     delivered_of_next_ = 0;
   }
-  delivered = static_cast<std::uint32_t>(count);
   return true;
 }
 

@@ -16,7 +16,9 @@ class ScriptedSystem final : public platform::SystemServices {
  public:
   struct Delivery {
     std::string bytes;
-    std::int32_t error = 0;  // when not 0, this read fails with it instead
+    // When not 0, this read writes the bytes into the buffer all the same, counts them, and
+    // then fails with it, as a read may.
+    std::int32_t error = 0;
   };
   struct WriteCall {
     std::string bytes;

@@ -44,8 +44,12 @@ bool RealServices::ReadFile(Handle handle, std::span<unsigned char> into,
   const BOOL read =
       ::ReadFile(AsHandle(handle), into.data(), static_cast<DWORD>(into.size()), &count, nullptr);
   if (!read) {
-    last_error_ = static_cast<std::int32_t>(::GetLastError());
     delivered = 0;
+    const DWORD error = ::GetLastError();
+    // A pipe whose writer has gone fails the read; on POSIX it gives a count of 0, and both
+    // are the end of input.
+    if (error == ERROR_BROKEN_PIPE) return true;
+    last_error_ = static_cast<std::int32_t>(error);
     return false;
   }
   delivered = count;
