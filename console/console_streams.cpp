@@ -107,6 +107,7 @@ char* ConsoleStreams::WriteOutFullBlock(const char* end) {
 }
 
 void ConsoleStreams::IoCheck() {
+  // A check finds a code once in a run, at its end.
   if (pending_code_ == 0) [[likely]] {
     return;
   }

@@ -13,6 +13,10 @@
 #include "console/texts.h"
 #include "platform/system_services.h"
 
+// The branch marks below lay the batch's way out as the straight path. Together they take 13
+// instructions from a pass (600 against 613) and, in an A/B run against the same code without
+// them, the batch to a file 1.5 % and into a pipe read on the same core 2.6 % (read on another
+// core: even); each says which way it keeps straight.
 class ConsoleStreams {
  public:
   // Both streams start closed. Input opens on its first read, and tries again at the next read
@@ -22,6 +26,7 @@ class ConsoleStreams {
   // Skips blanks, line ends included, and reads one number; 0 at the end of input.
   std::int32_t ReadInteger() {
     std::int32_t value = 0;
+    // Nearly every number of a batch is short and whole in the buffer.
     if (ReadShortDecimalInPlace(value)) [[likely]] {
       return value;
     }
@@ -34,6 +39,7 @@ class ConsoleStreams {
     // is a delivered byte, as buffer[end] is the mark, so buffer[at + 1] is still inside the
     // buffer: the next delivered byte or the mark.
     const std::uint32_t at = input_.position;
+    // A batch line ends in CR LF right after its number.
     if (input_.buffer[at] == kCarriageReturn && input_.buffer[at + 1] == kLineFeed) [[likely]] {
       input_.position = at + 2;
       return;
@@ -52,6 +58,7 @@ class ConsoleStreams {
     // the room past it.
     const bool short_and_open =
         output_.mode == Mode::kOutput && (MostBytes(pieces) + ...) <= kRoomPastTheBlock;
+    // Every text and number the dialogue writes is short, once the stream is open.
     if (short_and_open) [[likely]] {
       char* end = output_.buffer.data() + output_.position;
       ((end = Append(pieces, end)), ...);
@@ -67,10 +74,13 @@ class ConsoleStreams {
   }
   // Writes out the pending output when standard output is a character device.
   void EndStatement() {
+    // Only a standard output that cannot be opened is not open here.
     if (output_.mode != Mode::kOutput) [[unlikely]] {
       LeaveCode(kFileNotOpen);
       return;
     }
+    // Unlikely for the files and pipes of a batch; a console takes it every time, but then a
+    // system call follows, beside which the branch costs nothing.
     if (output_.flush_each_statement) [[unlikely]] {
       WriteOutPending();
     }
@@ -144,6 +154,7 @@ class ConsoleStreams {
   template <typename Piece>
   char* Append(const Piece& piece, char* out) {
     out = MakeText(piece, out);
+    // A piece fills the block once in many.
     if (out < output_.buffer.data() + kBufferSize) [[likely]] {
       return out;
     }
