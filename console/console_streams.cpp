@@ -20,17 +20,11 @@ constexpr std::int32_t kInvalidNumericFormat = 106;
 
 }  // namespace
 
-std::int32_t ConsoleStreams::ReadInteger() {
-  std::int32_t value = 0;
-  // Nearly every number of a batch is short and whole in the buffer. Read in place, it saves
-  // the batch 150 instructions a pass and 1.4 to 4.8 % of its time.
-  if (ReadShortDecimalInPlace(value)) return value;
-  return ReadIntegerAcrossRefills();
-}
-
 // A number of at most nine digits with no sign, whole in the buffer and ended there by a blank
-// or byte 26, is read in place; anything else takes the general way. Both give the same.
-bool ConsoleStreams::ReadShortDecimalInPlace(std::int32_t& value) {
+// or byte 26, is read in place; anything else takes the general way. Both give the same. Nearly
+// every number of a batch is read in place, which saves the batch 150 instructions a pass and
+// 1.4 to 4.8 % of its time.
+std::int32_t ConsoleStreams::ReadInteger() {
   // Nine digits fit the range whatever they are; a tenth could take the value past it.
   constexpr std::uint32_t kDigitsMost = 9;
   const unsigned char* const bytes = input_.buffer.data();
@@ -45,10 +39,9 @@ bool ConsoleStreams::ReadShortDecimalInPlace(std::int32_t& value) {
     number = number * 10 + digit;
     ++at;
   }
-  if (at == first || bytes[at] > kLastBlank) return false;
+  if (at == first || bytes[at] > kLastBlank) return ReadIntegerAcrossRefills();
   input_.position = at;
-  value = static_cast<std::int32_t>(number);
-  return true;
+  return static_cast<std::int32_t>(number);
 }
 
 // Any number by the whole rule, a byte at a time, refilling the buffer as it runs out.

@@ -136,7 +136,6 @@ class ConsoleStreams {
   void WriteInBlocks(std::string_view text) { WriteTextInBlocks(text); }
   void WriteInBlocks(std::int32_t value) { WriteTextInBlocks(DecimalText(value).View()); }
   void WriteTextInBlocks(std::string_view bytes);
-  bool ReadShortDecimalInPlace(std::int32_t& value);
   std::int32_t ReadIntegerAcrossRefills();
   bool RefillInput();
   bool OpenInput();
