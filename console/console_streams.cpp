@@ -24,7 +24,7 @@ constexpr std::int32_t kInvalidNumericFormat = 106;
 // or byte 26, is read in place; anything else takes the general way. Both give the same. Nearly
 // every number of a batch is read in place, which saves the batch 150 instructions a pass and
 // 1.4 to 4.8 % of its time.
-std::int32_t ConsoleStreams::ReadInteger() {
+bool ConsoleStreams::ReadShortDecimalInPlace(std::int32_t& value) {
   // Nine digits fit the range whatever they are; a tenth could take the value past it.
   constexpr std::uint32_t kDigitsMost = 9;
   const unsigned char* const bytes = input_.buffer.data();
@@ -39,9 +39,10 @@ std::int32_t ConsoleStreams::ReadInteger() {
     number = number * 10 + digit;
     ++at;
   }
-  if (at == first || bytes[at] > kLastBlank) return ReadIntegerAcrossRefills();
+  if (at == first || bytes[at] > kLastBlank) return false;
   input_.position = at;
-  return static_cast<std::int32_t>(number);
+  value = static_cast<std::int32_t>(number);
+  return true;
 }
 
 // Any number by the whole rule, a byte at a time, refilling the buffer as it runs out.
@@ -68,8 +69,8 @@ std::int32_t ConsoleStreams::ReadIntegerAcrossRefills() {
   return *converted;
 }
 
-// A byte at a time, refilling the buffer as it runs out.
-void ConsoleStreams::DiscardLine() {
+// The whole line rule, a byte at a time, refilling the buffer as it runs out.
+void ConsoleStreams::DiscardLineAcrossRefills() {
   for (;;) {
     const unsigned char byte = PeekInput();
     if (byte == kEndOfInput) return;
@@ -108,7 +109,10 @@ char* ConsoleStreams::WriteOutFullBlock(const char* end) {
 }
 
 void ConsoleStreams::IoCheck() {
-  if (pending_code_ == 0) return;
+  // A check finds a code once in a run, at its end.
+  if (pending_code_ == 0) [[likely]] {
+    return;
+  }
   const std::int32_t code = pending_code_;
   pending_code_ = 0;
   RaiseInOutError(code, pending_origin_, __builtin_return_address(0));

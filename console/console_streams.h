@@ -13,6 +13,12 @@
 #include "console/texts.h"
 #include "platform/system_services.h"
 
+// The branch marks, the inline split of ReadInteger and the CR LF shortcut of DiscardLine lay
+// the batch's way out as the straight path. Taken out one at a time, none shows a gain beyond
+// the noise of an A/B run; taken out together, the batch runs 626 instructions a pass against
+// 601, and into a pipe read on another core 3.2 % slower (median of 30 repetitions, where the
+// build beside itself gives 0.4 %). They stay for that; each mark says which way it keeps
+// straight.
 class ConsoleStreams {
  public:
   // Both streams start closed. Input opens on its first read, and tries again at the next read
@@ -20,26 +26,44 @@ class ConsoleStreams {
   explicit ConsoleStreams(platform::SystemServices& system) : system_(system) {}
 
   // Skips blanks, line ends included, and reads one number; 0 at the end of input.
-  std::int32_t ReadInteger();
+  std::int32_t ReadInteger() {
+    std::int32_t value = 0;
+    // Nearly every number of a batch is short and whole in the buffer.
+    if (ReadShortDecimalInPlace(value)) [[likely]] {
+      return value;
+    }
+    return ReadIntegerAcrossRefills();
+  }
   // Drops the rest of the input line, up to and with its CR or CR LF; from a terminal, where
   // Enter gives a lone LF, an LF ends the line too.
-  void DiscardLine();
+  void DiscardLine() {
+    // Most lines end right after their number, with CR LF in the buffer. A CR at the position
+    // is a delivered byte, as buffer[end] is the mark, so buffer[at + 1] is still inside the
+    // buffer: the next delivered byte or the mark.
+    const std::uint32_t at = input_.position;
+    // A batch line ends in CR LF right after its number.
+    if (input_.buffer[at] == kCarriageReturn && input_.buffer[at + 1] == kLineFeed) [[likely]] {
+      input_.position = at + 2;
+      return;
+    }
+    DiscardLineAcrossRefills();
+  }
 
   void WriteText(std::string_view bytes) { WritePieces(bytes); }
   void WriteInteger(std::int32_t value) { WritePieces(value); }
   // Writes texts and numbers in turn, as so many WriteText and WriteInteger calls would, blocks
-  // and failures included.
+  // and failures included. Short pieces are made straight into the buffer, inline, where a
+  // text of known length is copied without a call and the position stays in a register.
+  // Through WriteInBlocks the batch takes 930 instructions a pass more and 13 to 28 % more
+  // time; out of line, a piece at a time, 500 more and 7 to 15 %.
   template <typename... Pieces>
   void WritePieces(const Pieces&... pieces) {
     // Open, the buffer holds fewer than kBufferSize bytes, so the pieces fit in the block and
     // the room past it.
     const bool short_and_open =
         output_.mode == Mode::kOutput && (MostBytes(pieces) + ...) <= kRoomPastTheBlock;
-    // Short pieces are made straight into the buffer, inline, where a text of known length is
-    // copied without a call and the position stays in a register. Through WriteInBlocks the
-    // batch takes 930 instructions a pass more and 13 to 28 % more time; out of line, a piece
-    // at a time, 500 more and 7 to 15 %.
-    if (short_and_open) {
+    // Every text and number the dialogue writes is short, once the stream is open.
+    if (short_and_open) [[likely]] {
       char* end = output_.buffer.data() + output_.position;
       ((end = Append(pieces, end)), ...);
       output_.position = static_cast<std::uint32_t>(end - output_.buffer.data());
@@ -55,11 +79,15 @@ class ConsoleStreams {
   // Writes out the pending output when standard output is a character device.
   void EndStatement() {
     // Only a standard output that cannot be opened is not open here.
-    if (output_.mode != Mode::kOutput) {
+    if (output_.mode != Mode::kOutput) [[unlikely]] {
       LeaveCode(kFileNotOpen);
       return;
     }
-    if (output_.flush_each_statement) WriteOutPending();
+    // Unlikely for the files and pipes of a batch; a console takes it every time, but then a
+    // system call follows, beside which the branch costs nothing.
+    if (output_.flush_each_statement) [[unlikely]] {
+      WriteOutPending();
+    }
   }
 
   // Raises EInOutError when a code is pending; each call is a check site of its own.
@@ -117,6 +145,7 @@ class ConsoleStreams {
     return input_.buffer[input_.position];
   }
   void TakeInput() { ++input_.position; }
+  void DiscardLineAcrossRefills();
 
   static std::size_t MostBytes(std::string_view text) { return text.size(); }
   static std::size_t MostBytes(std::int32_t) { return DecimalText::kLongest; }
@@ -129,13 +158,17 @@ class ConsoleStreams {
   template <typename Piece>
   char* Append(const Piece& piece, char* out) {
     out = MakeText(piece, out);
-    if (out < output_.buffer.data() + kBufferSize) return out;
+    // A piece fills the block once in many.
+    if (out < output_.buffer.data() + kBufferSize) [[likely]] {
+      return out;
+    }
     return WriteOutFullBlock(out);
   }
   char* WriteOutFullBlock(const char* end);
   void WriteInBlocks(std::string_view text) { WriteTextInBlocks(text); }
   void WriteInBlocks(std::int32_t value) { WriteTextInBlocks(DecimalText(value).View()); }
   void WriteTextInBlocks(std::string_view bytes);
+  bool ReadShortDecimalInPlace(std::int32_t& value);
   std::int32_t ReadIntegerAcrossRefills();
   bool RefillInput();
   bool OpenInput();
