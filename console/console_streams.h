@@ -17,8 +17,8 @@
 // the batch's way out as the straight path. Taken out one at a time, none shows a gain beyond
 // the noise of an A/B run; taken out together, the batch runs 626 instructions a pass against
 // 601, and into a pipe read on another core 3.2 % slower (median of 30 repetitions, where the
-// build beside itself gives 0.4 %). They stay for that; each mark says which way it keeps
-// straight.
+// build beside itself gives 0.4 %). They stay for that, as one set: with the other two back,
+// the marks alone are not shown to pay. Each mark says which way it keeps straight.
 class ConsoleStreams {
  public:
   // Both streams start closed. Input opens on its first read, and tries again at the next read
