@@ -27,12 +27,35 @@ if(WIN32)
   add_custom_target(windows_readme ALL DEPENDS ${readme})
   configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 
-  # One folder, named as the archive: the program and what to read beside it.
-  install(TARGETS combperm RUNTIME DESTINATION .)
+  # One folder, named as the archive: the program, stripped, and what to read beside it.
+  install(PROGRAMS ${CMAKE_BINARY_DIR}/stripped/combperm.exe DESTINATION .)
   install(FILES ${readme} ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME combperm-${PROJECT_VERSION}-windows-x86_64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  # The entries are timed at SOURCE_DATE_EPOCH when it is given, else at the newest changelog
+  # entry.
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(CPACK_COMBPERM_ENTRY_TIME "@$ENV{SOURCE_DATE_EPOCH}")
+  else()
+    file(STRINGS debian/changelog signature REGEX "^ -- " LIMIT_COUNT 1)
+    string(REGEX REPLACE "^ -- .*>  " "" CPACK_COMBPERM_ENTRY_TIME "${signature}")
+  endif()
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/archive_entries.cmake)
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/archive_repack.cmake)
+
+  # The program's debugging information goes into a file of its own beside the archive, with
+  # which MinGW's addr2line turns a failure location into its line of code. Stripping moves no
+  # code, so the failure locations stay what they are. Both tools write a time into the header
+  # unless SOURCE_DATE_EPOCH is set: 0 leaves it empty, as the linker does.
+  set(debug_file ${CMAKE_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}.debug)
+  add_custom_command(TARGET combperm POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
+            ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:combperm> ${debug_file}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/stripped
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
+            ${CMAKE_STRIP} -o ${CMAKE_BINARY_DIR}/stripped/combperm.exe $<TARGET_FILE:combperm>
+    VERBATIM)
 else()
   if(COMBPERM_HARDENING)
     include(cmake/hardening.cmake)
@@ -73,10 +96,10 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   # Its dependencies are read off the program by dpkg-shlibdeps.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Stripping moves no code, so the failure locations stay what they are.
+  set(CPACK_STRIP_FILES ON)
 endif()
 
-# Stripping moves no code, so the failure locations stay what they are.
-set(CPACK_STRIP_FILES ON)
 
 set(CPACK_PACKAGE_NAME combperm)
 set(CPACK_PACKAGE_VENDOR "the combperm authors")
