@@ -24,8 +24,9 @@ else()
   set(hardening_CPPFLAGS -D_FORTIFY_SOURCE=2)
   set(hardening_CXXFLAGS -fstack-protector-strong -Wformat -Werror=format-security)
   set(hardening_LDFLAGS -Wl,-z,relro -Wl,-z,now)
-  message(NOTICE "dpkg-buildflags is not here: the program gets the hardening flags of Debian 12 "
-                 "built in, ${hardening_CPPFLAGS} ${hardening_CXXFLAGS} ${hardening_LDFLAGS}")
+  string(JOIN " " built_in ${hardening_CPPFLAGS} ${hardening_CXXFLAGS} ${hardening_LDFLAGS})
+  message(NOTICE "dpkg-buildflags is not here (dpkg-dev): the program gets the hardening flags "
+                 "of Debian 12 built in: ${built_in}")
 endif()
 foreach(target combperm_core combperm)
   target_compile_options(${target} PRIVATE ${hardening_CPPFLAGS} ${hardening_CXXFLAGS})
