@@ -88,6 +88,16 @@ else()
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+  # The package's times are those of the newest changelog entry unless SOURCE_DATE_EPOCH is
+  # given, as dpkg-buildpackage has them.
+  file(STRINGS debian/changelog signature REGEX "^ -- " LIMIT_COUNT 1)
+  string(REGEX REPLACE "^ -- .*>  " "" entry_time "${signature}")
+  execute_process(COMMAND date -d "${entry_time}" +%s OUTPUT_VARIABLE COMBPERM_ENTRY_EPOCH
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  configure_file(cmake/package_time.cmake.in package_time.cmake @ONLY)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package_time.cmake)
+  set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${COMBPERM_MAINTAINER})
