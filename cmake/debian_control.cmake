@@ -1,5 +1,8 @@
 # Reads the package's maintainer, section, priority and description from debian/control, the one
-# place that holds them, for the package that cpack makes.
+# place that holds them, and the time of the newest entry of debian/changelog, for the packages
+# that cpack makes.
+file(STRINGS ${CMAKE_SOURCE_DIR}/debian/changelog signature REGEX "^ -- " LIMIT_COUNT 1)
+string(REGEX REPLACE "^ -- .*>  " "" COMBPERM_CHANGELOG_TIME "${signature}")
 file(STRINGS ${CMAKE_SOURCE_DIR}/debian/control control_lines ENCODING UTF-8)
 set(in_description OFF)
 set(COMBPERM_LONG_DESCRIPTION "")

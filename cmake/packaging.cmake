@@ -38,8 +38,7 @@ if(WIN32)
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(CPACK_COMBPERM_ENTRY_TIME "@$ENV{SOURCE_DATE_EPOCH}")
   else()
-    file(STRINGS debian/changelog signature REGEX "^ -- " LIMIT_COUNT 1)
-    string(REGEX REPLACE "^ -- .*>  " "" CPACK_COMBPERM_ENTRY_TIME "${signature}")
+    set(CPACK_COMBPERM_ENTRY_TIME "${COMBPERM_CHANGELOG_TIME}")
   endif()
   set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/archive_entries.cmake)
   set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/archive_repack.cmake)
@@ -90,9 +89,8 @@ else()
 
   # The package's times are those of the newest changelog entry unless SOURCE_DATE_EPOCH is
   # given, as dpkg-buildpackage has them.
-  file(STRINGS debian/changelog signature REGEX "^ -- " LIMIT_COUNT 1)
-  string(REGEX REPLACE "^ -- .*>  " "" entry_time "${signature}")
-  execute_process(COMMAND date -d "${entry_time}" +%s OUTPUT_VARIABLE COMBPERM_ENTRY_EPOCH
+  execute_process(COMMAND date -d "${COMBPERM_CHANGELOG_TIME}" +%s
+                  OUTPUT_VARIABLE COMBPERM_ENTRY_EPOCH
                   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   configure_file(cmake/package_time.cmake.in package_time.cmake @ONLY)
   set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package_time.cmake)
