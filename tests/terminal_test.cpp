@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "console/texts.h"
-#include "platform/posix/iconv_conversion.h"
 #include "tests/byte_comparison.h"
+#include "tests/converted_text.h"
 #include "tests/process_runner.h"
 #include "tests/transcript.h"
 
@@ -209,20 +209,6 @@ TEST(Terminal, ShowsACharacterSplitBetweenTwoBlocksWhole) {
   EXPECT_TRUE(terminal.Shows("EInOutErrorがモジュール " + name + " の "));
   EXPECT_TRUE(ExitedWith(terminal.Exit(), 1));
   EXPECT_EQ(terminal.Screen().find("\xEF\xBF\xBD"), std::string::npos) << "a replacement character";
-}
-
-// The text in another character set, converted by iconv.
-std::string Converted(std::string_view cp932, const char* charset) {
-  platform::IconvConversion conversion;
-  if (!conversion.Open(charset, "CP932")) return "";
-  std::string converted(cp932.size() * 4, '\0');
-  char* in = const_cast<char*>(cp932.data());
-  std::size_t in_left = cp932.size();
-  char* out = converted.data();
-  std::size_t out_left = converted.size();
-  if (!conversion.Convert(in, in_left, out, out_left)) return "";
-  converted.resize(converted.size() - out_left);
-  return converted;
 }
 
 TEST(Terminal, InAnEucJpLocaleShowsJapaneseInEucJp) {
