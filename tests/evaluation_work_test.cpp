@@ -52,34 +52,48 @@ std::uint64_t Entries(Evaluation evaluate, std::int32_t n, std::int32_t k,
   return over ? limit + 1 : entries;
 }
 
-// What one step costs in counted entries, and what is counted besides the steps, learnt from
-// a pair that runs every one of its k steps and from the same n with one step fewer.
-struct StepCost {
-  std::uint64_t per_step;
-  std::uint64_t besides;
-
-  StepCost(Evaluation evaluate, std::int32_t n, std::int32_t k) {
-    const std::uint64_t all = Entries(evaluate, n, k);
-    per_step = all - Entries(evaluate, n, k - 1);
-    besides = all - per_step * static_cast<std::uint64_t>(k);
-  }
-  std::uint64_t EntriesOf(std::uint64_t steps) const { return besides + per_step * steps; }
-};
-
 struct Bounded {
   const char* name;
   Evaluation evaluate;
   // A pair whose every step runs, to learn the cost of one.
   std::int32_t full_n;
   std::int32_t full_k;
+  // A pair that overflows in the multiplication of its last step, to learn what the raise
+  // adds.
+  std::int32_t overflowing_n;
+  std::int32_t overflowing_k;
   // The most steps any pass may take: nCk for n = -3 runs 1625 before it overflows, nPk
   // overflows or reaches 0 within 13.
   std::uint64_t most_steps;
 };
 
 const Bounded kEvaluations[] = {
-    {"nCk", StepCountedCombinationCount, 30, 14, 1625},
-    {"nPk", StepCountedPermutationCount, 12, 12, 13},
+    {"nCk", StepCountedCombinationCount, 30, 14, 30, 15, 1625},
+    {"nPk", StepCountedPermutationCount, 12, 12, 13, 11, 13},
+};
+
+// What one step costs in counted entries, what is counted besides the steps, and what an
+// overflow adds, learnt from pairs whose steps are known.
+class StepCost {
+ public:
+  explicit StepCost(const Bounded& evaluation) {
+    const Evaluation evaluate = evaluation.evaluate;
+    const std::uint64_t all = Entries(evaluate, evaluation.full_n, evaluation.full_k);
+    per_step_ = all - Entries(evaluate, evaluation.full_n, evaluation.full_k - 1);
+    besides_ = all - per_step_ * static_cast<std::uint64_t>(evaluation.full_k);
+    raise_ = Entries(evaluate, evaluation.overflowing_n, evaluation.overflowing_k) -
+             EntriesOf(static_cast<std::uint64_t>(evaluation.overflowing_k));
+  }
+
+  std::uint64_t PerStep() const { return per_step_; }
+  std::uint64_t EntriesOf(std::uint64_t steps) const { return besides_ + per_step_ * steps; }
+  // The most an evaluation of that many steps may count, with an overflow in its last.
+  std::uint64_t LimitOf(std::uint64_t steps) const { return EntriesOf(steps) + raise_; }
+
+ private:
+  std::uint64_t per_step_ = 0;
+  std::uint64_t besides_ = 0;
+  std::uint64_t raise_ = 0;
 };
 
 // Where an early end, a closed form or a resumed loop saves the most: the results of these are
@@ -97,8 +111,8 @@ const WorstPair kWorstPairs[] = {
 
 TEST(EvaluationWork, TheCounterSeesEveryStep) {
   for (const Bounded& evaluation : kEvaluations) {
-    const StepCost cost(evaluation.evaluate, evaluation.full_n, evaluation.full_k);
-    EXPECT_GT(cost.per_step, 0U) << evaluation.name << ": the steps are not counted";
+    const StepCost cost(evaluation);
+    EXPECT_GT(cost.PerStep(), 0U) << evaluation.name << ": the steps are not counted";
     EXPECT_EQ(Entries(evaluation.evaluate, evaluation.full_n, evaluation.full_k - 2),
               cost.EntriesOf(static_cast<std::uint64_t>(evaluation.full_k - 2)))
         << evaluation.name;
@@ -107,8 +121,7 @@ TEST(EvaluationWork, TheCounterSeesEveryStep) {
 
 TEST(EvaluationWork, TheWorstPairsRunNoMoreThanTheirStepBound) {
   for (const Bounded& evaluation : kEvaluations) {
-    const StepCost cost(evaluation.evaluate, evaluation.full_n, evaluation.full_k);
-    const std::uint64_t limit = cost.EntriesOf(evaluation.most_steps);
+    const std::uint64_t limit = StepCost(evaluation).LimitOf(evaluation.most_steps);
     for (const auto [n, k] : kWorstPairs) {
       EXPECT_LE(Entries(evaluation.evaluate, n, k, limit), limit)
           << evaluation.name << " of " << n << " and " << k << " runs more than "
@@ -134,8 +147,7 @@ std::vector<std::int32_t> EveryKindOfN() {
 TEST(EvaluationWork, EveryNWithTheLargestKRunsNoMoreThanTheStepBound) {
   const std::vector<std::int32_t> values = EveryKindOfN();
   for (const Bounded& evaluation : kEvaluations) {
-    const StepCost cost(evaluation.evaluate, evaluation.full_n, evaluation.full_k);
-    const std::uint64_t limit = cost.EntriesOf(evaluation.most_steps);
+    const std::uint64_t limit = StepCost(evaluation).LimitOf(evaluation.most_steps);
     int failures = 0;
     for (const std::int32_t n : values) {
       if (Entries(evaluation.evaluate, n, kMost, limit) <= limit) continue;
