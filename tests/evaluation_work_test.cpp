@@ -20,12 +20,15 @@ struct OverTheLimit {};
 
 }  // namespace
 
+// The compiler calls these by their reserved names at every entry and exit.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 [[gnu::no_instrument_function]] void __cyg_profile_func_enter(void*, void*) {
   if (++entries > entry_limit) throw OverTheLimit{};
 }
 [[gnu::no_instrument_function]] void __cyg_profile_func_exit(void*, void*) {}
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 
@@ -104,9 +107,9 @@ struct WorstPair {
 };
 
 const WorstPair kWorstPairs[] = {
-    {0, kMost},      {1, 2000000000}, {12, kMost},    {-1, kMost},     {-1, kMost - 1},
-    {-2, 46340},     {-2, 46341},     {-2, kMost},    {-3, kMost},     {-4, kMost},
-    {kMost, kMost},  {kMost - 1, kMost}, {kLeast, kMost}, {kLeast + 1, kMost}, {1000, kMost},
+    {0, kMost},     {1, 2000000000},    {12, kMost},     {-1, kMost},         {-1, kMost - 1},
+    {-2, 46340},    {-2, 46341},        {-2, kMost},     {-3, kMost},         {-4, kMost},
+    {kMost, kMost}, {kMost - 1, kMost}, {kLeast, kMost}, {kLeast + 1, kMost}, {1000, kMost},
 };
 
 TEST(EvaluationWork, TheCounterSeesEveryStep) {

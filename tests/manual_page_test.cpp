@@ -243,8 +243,9 @@ TEST_P(ManualPage, GivesNumbersThatTheProgramGives) {
   int stated = 0;
   std::smatch match;
   const std::string text = std::regex_replace(page_, std::regex(R"(\s+)"), " ");
-  if (std::regex_search(text, match,
-                        std::regex(R"((-?\d+) (?:and|と) (-?\d+) (?:give|では) (-?\d+) (?:and|と) (-?\d+))"))) {
+  if (std::regex_search(
+          text, match,
+          std::regex(R"((-?\d+) (?:and|と) (-?\d+) (?:give|では) (-?\d+) (?:and|と) (-?\d+))"))) {
     ++stated;
     const ProgramRun run = RunWith(match.str(1) + "\r\n" + match.str(2) + "\r\n0\r\n0\r\n");
     EXPECT_TRUE(Shows(run, CountLine(match[1], " C ", match[2], match[3]) +
@@ -258,12 +259,12 @@ TEST_P(ManualPage, GivesNumbersThatTheProgramGives) {
   }
   if (std::regex_search(text, match, std::regex(R"((?:end of input|入力の終わり)\D*?(-?\d+))"))) {
     ++stated;
-    EXPECT_TRUE(Shows(RunWith(""), match.str(1) + " C " + match.str(1) + " = "))
-        << match.str(0);
+    EXPECT_TRUE(Shows(RunWith(""), match.str(1) + " C " + match.str(1) + " = ")) << match.str(0);
   }
   if (std::regex_search(text, match, std::regex(R"((-\d+) (?:to|から) (\d+))"))) {
     ++stated;
-    EXPECT_TRUE(Shows(RunWith(match.str(1) + "\r\n1\r\n"), CountLine(match[1], " C ", "1", match[1])))
+    EXPECT_TRUE(
+        Shows(RunWith(match.str(1) + "\r\n1\r\n"), CountLine(match[1], " C ", "1", match[1])))
         << match.str(0);
     EXPECT_TRUE(Shows(RunWith(match.str(2) + "\r\n0\r\n"), CountLine(match[2], " C ", "0", "1")))
         << match.str(0);
@@ -282,8 +283,7 @@ TEST_P(ManualPage, GivesNumbersThatTheProgramGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EnglishAndJapanese, ManualPage,
-                         ::testing::Values("combperm.1", "ja/combperm.1"),
-                         [](const auto& info) {
+                         ::testing::Values("combperm.1", "ja/combperm.1"), [](const auto& info) {
                            return std::string(info.param) == "combperm.1" ? "English" : "Japanese";
                          });
 

@@ -130,7 +130,8 @@ std::string ReadToTheEnd(HANDLE pipe) {
   std::string bytes;
   char chunk[4096];
   DWORD count = 0;
-  while (ReadFile(pipe, chunk, sizeof chunk, &count, nullptr) && count > 0) bytes.append(chunk, count);
+  while (ReadFile(pipe, chunk, sizeof chunk, &count, nullptr) && count > 0)
+    bytes.append(chunk, count);
   return bytes;
 }
 
