@@ -200,8 +200,8 @@ TEST_P(ManualPage, StatesTheLineEndsThatTheProgramTakes) {
     const char* about;
     const char* input;  // n 5 and k 2 with those line ends, then two zeros
   } kLineEnds[] = {
-      {"lone LF|LF だけ", "5\n2\n0\n0\n"},
-      {"lone CR|CR だけ", "5\r2\r0\r0\r"},
+      {"(?:lone|single) LF|LF (?:alone|on its own)|(?:^|[^R] )LF (?:だけ|のみ)", "5\n2\n0\n0\n"},
+      {"(?:lone|single) CR|CR (?:alone|on its own)|CR (?:だけ|のみ)", "5\r2\r0\r0\r"},
   };
   for (const auto& [about, input] : kLineEnds) {
     const std::string clause = Clause(std::regex(about));
