@@ -6,9 +6,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/texts.h"
 #include "tests/code_listing.h"
+#include "tests/failing_sessions.h"
 #include "tests/failing_write.h"
 #include "tests/transcript.h"
 
@@ -32,25 +34,25 @@ struct CheckSite {
 // On a character device the writes of this input are the title, the empty line, the n prompt,
 // the k prompt, the nCk line and the nPk line, one for each statement.
 const std::string kTwoPasses = "5\r\n2\r\n0\r\n0\r\n";
-const std::string kFirstPrompt = Title() + "\r\n" + std::string(texts::kTotalCountPrompt);
 
-const CheckSite kSites[] = {
-    {"title", kTwoPasses, 1, ""},
-    {"empty line", kTwoPasses, 2, Title()},
-    {"n prompt", kTwoPasses, 3, Title() + "\r\n"},
-    {"n read", "abc\r\n", 0, kFirstPrompt},
-    {"k prompt", kTwoPasses, 4, kFirstPrompt},
-    {"k read", "5\r\nabc\r\n", 0, Title() + Prompts()},
-    {"nCk line", kTwoPasses, 5, Title() + Prompts()},
-    {"nPk line", kTwoPasses, 6,
-     Title() + Prompts() + transcript::CountLine(5, texts::kCombinationSign, 2, 10)},
-    // To a file, a short session makes one write, at its end; its report is the next.
-    {"end", "0\r\n0\r\n", 1, "", kInOutError, OutputDevice::kFile},
-    {"nCk add", "2147483647\r\n1\r\n", 0, Title() + Prompts(), kIntOverflow},
-    {"nCk subtract", "-2147483648\r\n2\r\n", 0, Title() + Prompts(), kIntOverflow},
-    {"nCk multiply", "30\r\n15\r\n", 0, Title() + Prompts(), kIntOverflow},
-    {"nPk multiply", "13\r\n13\r\n", 0, Title() + Prompts() + "13 C 13 = 1\r\n", kIntOverflow},
-};
+// A failing write at each statement, then every failing session.
+const std::vector<CheckSite> kSites = [] {
+  std::vector<CheckSite> sites = {
+      {"title", kTwoPasses, 1, ""},
+      {"empty line", kTwoPasses, 2, Title()},
+      {"n prompt", kTwoPasses, 3, Title() + "\r\n"},
+      {"k prompt", kTwoPasses, 4, failing_sessions::kFirstPrompt},
+      {"nCk line", kTwoPasses, 5, Title() + Prompts()},
+      {"nPk line", kTwoPasses, 6,
+       Title() + Prompts() + transcript::CountLine(5, texts::kCombinationSign, 2, 10)},
+      // To a file, a short session makes one write, at its end; its report is the next.
+      {"end", "0\r\n0\r\n", 1, "", kInOutError, OutputDevice::kFile},
+  };
+  for (const failing_sessions::FailingSession& session : failing_sessions::kEvery) {
+    sites.push_back({session.name, session.input, 0, session.before, session.class_name});
+  }
+  return sites;
+}();
 
 // The function whose call is the check site of the failure class.
 std::string_view CheckOf(std::string_view class_name) {
