@@ -119,7 +119,8 @@ std::string WrittenBefore(std::size_t statement) {
   for (std::size_t i = 0; i < statement; ++i) written += kThreePassStatements[i].second;
   return written;
 }
-// Read j comes after its prompt, statement 2 + 5 * (j / 2) + j % 2.
+// Read j comes right after its prompt, statement 2 + 5 * (j / 2) + j % 2, so the statement
+// after the read is one more.
 std::size_t StatementAfterRead(std::size_t read) { return 3 + 5 * (read / 2) + read % 2; }
 
 class DialogueFaults : public ::testing::Test {
