@@ -6,8 +6,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#if defined(__GNUC__) && !defined(__clang__)
+// g++ 12 warns of a value maybe used uninitialized inside its own <regex> under the sanitizers,
+// where none is.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
+#else
+#include <regex>
+#endif
 #include <set>
 #include <sstream>
 #include <string>
