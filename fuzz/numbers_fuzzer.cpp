@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReferenceReader::Read expected = reference.ReadStatement();
     const std::int32_t value = console.ReadInteger();
     console.DiscardLine();
-    const Seen seen = SeenIn(CatchRaise([&] { console.IoCheck(); }));
+    const Seen seen = SeenIn(CatchRaise([&] { console.IoCheck(IO_CHECK_SITE); }));
     const Seen expected_seen = Expected(expected.code, allocation_fails);
     if (expected.code.number != 0) allocation_fails = false;
     if (value != expected.value || seen != expected_seen ||
