@@ -96,16 +96,26 @@ void ReadModulePath(DataReader& data, FaultPlan& plan) {
   }
 }
 
-void ReadRecord(DataReader& data, FaultPlan& plan) {
+// A read that fails, put in before the given read call once the input is cut.
+struct FailingRead {
+  std::size_t call;
+  std::int32_t error;
+};
+
+// The failing read puts the bytes of the read it comes before into the buffer, all the same.
+void InsertFailingRead(const FailingRead& failing, FaultPlan& plan) {
+  if (failing.call > plan.reads.size()) return;
+  const auto at = plan.reads.begin() + static_cast<std::ptrdiff_t>(failing.call);
+  const std::string bytes = failing.call < plan.reads.size() ? at->bytes : "";
+  plan.reads.insert(at, {bytes.empty() ? "7\r\n" : bytes, failing.error});
+}
+
+void ReadRecord(DataReader& data, FaultPlan& plan, std::vector<FailingRead>& failing_reads) {
   const std::uint8_t kind = data.Byte();
   switch (kind % 9) {
-    case 0: {  // a read fails, after putting the bytes of the read it comes before in the buffer
+    case 0: {
       const std::size_t call = data.Byte();
-      const std::int32_t error = data.Error();
-      if (call > plan.reads.size()) return;
-      const auto at = plan.reads.begin() + static_cast<std::ptrdiff_t>(call);
-      const std::string bytes = call < plan.reads.size() ? at->bytes : "7\r\n";
-      plan.reads.insert(at, {bytes.empty() ? "7\r\n" : bytes, error});
+      failing_reads.push_back({call, data.Error()});
       return;
     }
     case 1:
@@ -154,16 +164,10 @@ FaultPlan ReadFuzzInput(const std::uint8_t* data, std::size_t size) {
   for (int i = choices & 0x0F; i > 0 && !reader.Empty(); --i) {
     sizes.push_back(reader.Byte() % (kReadMost + 1));
   }
-  // The input is cut before the records are read, so that a failing read can take the place
-  // of any read and carry the bytes of the one it comes before.
-  DataReader records = reader;
-  std::size_t record_count = 0;
+  std::vector<FailingRead> failing_reads;
   if ((choices & 0x10) != 0) {
-    record_count = 1 + reader.Byte() % 8;
-    records = reader;
-    for (std::size_t i = 0; i < record_count; ++i) {
-      FaultPlan scratch;
-      ReadRecord(reader, scratch);
+    for (std::size_t records = 1 + reader.Byte() % 8; records > 0; --records) {
+      ReadRecord(reader, plan, failing_reads);
     }
   }
   const std::string input = reader.Rest();
@@ -174,7 +178,7 @@ FaultPlan ReadFuzzInput(const std::uint8_t* data, std::size_t size) {
     plan.reads.push_back({input.substr(start, length)});
     start += length;
   }
-  for (std::size_t i = 0; i < record_count; ++i) ReadRecord(records, plan);
+  for (const FailingRead& failing : failing_reads) InsertFailingRead(failing, plan);
   return plan;
 }
 
