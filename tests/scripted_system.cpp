@@ -94,6 +94,7 @@ bool ScriptedSystem::WriteFile(platform::Handle handle, std::string_view bytes) 
   std::int32_t error = 0;
   const bool succeeded = platform::WriteAll(
       bytes, fault.error, error, [&](std::string_view rest) -> platform::WriteStep {
+        // Once a part has been taken, every other call is interrupted before it takes more.
         if (interrupted = !interrupted; interrupted && reached > 0) {
           return platform::WriteStep::Interrupted();
         }
