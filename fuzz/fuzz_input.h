@@ -33,7 +33,14 @@ struct FaultPlan {
 //    output device (a pipe, a character device, a disk file, a character device); bit 0x10
 //    fault records follow the read sizes; bits 0x0F how many read sizes follow;
 //  - the read sizes, 0 to 128 each, used in turn to cut the input (128 when none is given);
-//  - with bit 0x10, a count of records, 1 to 8, and the records: each a kind and its arguments;
+//  - with bit 0x10, a count of records, 1 to 8, and the records: a kind byte, whose value
+//    modulo 9 is one of: a read call that fails (call, error); an open of standard input that
+//    fails (attempt); standard output not there (error); its device type unknown; a write call
+//    that fails (call, part taken, error; by taking nothing when the kind byte's bit 0x80 is
+//    set); a write call taken in parts (call, part size); the program's path (choice, length
+//    and, for a path of any bytes, the bytes); the image lookup failing; the failure object's
+//    allocation failing. An error is a byte naming one of a list, or, from 0xC0 on, four more
+//    bytes giving any number but 0;
 //  - the rest: the input.
 FaultPlan ReadFuzzInput(const std::uint8_t* data, std::size_t size);
 
