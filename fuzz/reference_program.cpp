@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "console/io_codes.h"
 #include "console/texts.h"
 #include "fuzz/judged_evaluation.h"
 #include "fuzz/reference_reader.h"
@@ -170,7 +171,7 @@ class Model {
   void Write(std::string_view bytes) {
     if (!open_ && !attempted_) Open();
     if (!open_) {
-      pending_ = {105, false};
+      pending_ = {io_codes::kFileNotOpenForOutput, false};
       return;
     }
     for (const char byte : bytes) {
@@ -186,7 +187,7 @@ class Model {
       pending_ = {plan_.output_open_error, true};
     } else if (plan_.output_type == platform::FileType::kUnknown) {
       run_.output_handle_closed = true;
-      pending_ = {105, false};
+      pending_ = {io_codes::kFileNotOpenForOutput, false};
     } else {
       open_ = true;
       flush_each_statement_ = plan_.output_type == platform::FileType::kChar;
@@ -195,7 +196,7 @@ class Model {
 
   void EndStatement() {
     if (!open_) {
-      pending_ = {103, false};
+      pending_ = {io_codes::kFileNotOpen, false};
     } else if (flush_each_statement_) {
       WriteOut();
     }

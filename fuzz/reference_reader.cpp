@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "console/io_codes.h"
+
 namespace {
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
@@ -24,7 +26,7 @@ char ReferenceReader::Peek() {
   if (position_ < buffer_.size()) return buffer_[position_];
   if (!open_) {
     if (failing_opens_.contains(opens_++)) {
-      code_ = {104, false};
+      code_ = {io_codes::kFileNotOpenForInput, false};
       return kEndMark;
     }
     open_ = true;
@@ -57,7 +59,7 @@ std::int32_t ReferenceReader::ReadInteger() {
   }
   std::int32_t value = 0;
   if (!Convert(text, value)) {
-    code_ = {106, false};
+    code_ = {io_codes::kInvalidNumericFormat, false};
     return 0;
   }
   return value;
