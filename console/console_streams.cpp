@@ -82,7 +82,7 @@ void ConsoleStreams::DiscardLineAcrossRefills() {
 }
 
 void ConsoleStreams::WriteTextInBlocks(std::string_view bytes) {
-  if (output_.mode != Mode::kOutput && !OpenOutput()) {
+  if (output_.state == OutputState::kClosed && !OpenOutput()) {
     LeaveCode(kFileNotOpenForOutput);
     return;
   }
@@ -119,14 +119,14 @@ void ConsoleStreams::IoCheck() {
 }
 
 void ConsoleStreams::FlushOutput() {
-  if (output_.mode == Mode::kOutput) WriteOutPending();
+  if (output_.state == OutputState::kOpen) WriteOutPending();
 }
 
 void ConsoleStreams::CloseStreams() {
-  input_.mode = Mode::kClosed;
-  if (output_.mode == Mode::kOutput) {
+  input_.state = InputState::kClosed;
+  if (output_.state == OutputState::kOpen) {
     WriteOutPending();
-    output_.mode = Mode::kClosed;
+    output_.state = OutputState::kClosed;
   }
 }
 
@@ -134,7 +134,7 @@ void ConsoleStreams::CloseStreams() {
 // which leaves the buffer as it is, or the read failed: the reader then sees the end of input
 // for this one byte, and the next read asks the system again.
 bool ConsoleStreams::RefillInput() {
-  if (input_.mode != Mode::kInput && !OpenInput()) return false;
+  if (input_.state == InputState::kClosed && !OpenInput()) return false;
   std::uint32_t delivered = 0;
   const bool read =
       system_.ReadFile(input_.handle, std::span(input_.buffer).first<kBufferSize>(), delivered);
@@ -158,27 +158,27 @@ bool ConsoleStreams::OpenInput() {
     LeaveCode(kFileNotOpenForInput);
     return false;
   }
-  input_.mode = Mode::kInput;
+  input_.state = InputState::kOpen;
   input_.handle = handle;
   input_.line_feed_ends_line = system_.EnterGivesLineFeed(handle);
   return true;
 }
 
 bool ConsoleStreams::OpenOutput() {
-  if (output_.open_attempted) return false;
-  output_.open_attempted = true;
   const platform::Handle handle = system_.GetStdHandle(platform::StandardHandle::kOutput);
   if (handle == platform::kInvalidHandle) {
+    output_.state = OutputState::kFailedToOpen;
     LeaveSystemError(system_.GetLastError());
     return false;
   }
   const platform::FileType type = system_.GetFileType(handle);
   if (type == platform::FileType::kUnknown) {
+    output_.state = OutputState::kFailedToOpen;
     system_.CloseHandle(handle);
     LeaveCode(kFileNotOpenForOutput);
     return false;
   }
-  output_.mode = Mode::kOutput;
+  output_.state = OutputState::kOpen;
   output_.handle = handle;
   output_.flush_each_statement = type == platform::FileType::kChar;
   return true;

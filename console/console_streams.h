@@ -22,7 +22,7 @@
 class ConsoleStreams {
  public:
   // Both streams start closed. Input opens on its first read, and tries again at the next read
-  // when that fails; output opens on its first write, once.
+  // when that fails; output opens on its first write, and is not tried again when that fails.
   explicit ConsoleStreams(platform::SystemServices& system) : system_(system) {}
 
   // Skips blanks, line ends included, and reads one number; 0 at the end of input.
@@ -61,7 +61,7 @@ class ConsoleStreams {
     // Open, the buffer holds fewer than kBufferSize bytes, so the pieces fit in the block and
     // the room past it.
     const bool short_and_open =
-        output_.mode == Mode::kOutput && (MostBytes(pieces) + ...) <= kRoomPastTheBlock;
+        output_.state == OutputState::kOpen && (MostBytes(pieces) + ...) <= kRoomPastTheBlock;
     // Every text and number the dialogue writes is short, once the stream is open.
     if (short_and_open) [[likely]] {
       char* end = output_.buffer.data() + output_.position;
@@ -79,7 +79,7 @@ class ConsoleStreams {
   // Writes out the pending output when standard output is a character device.
   void EndStatement() {
     // Only a standard output that cannot be opened is not open here.
-    if (output_.mode != Mode::kOutput) [[unlikely]] {
+    if (output_.state != OutputState::kOpen) [[unlikely]] {
       LeaveCode(kFileNotOpen);
       return;
     }
@@ -101,7 +101,10 @@ class ConsoleStreams {
   void CloseStreams();
 
  private:
-  enum class Mode { kClosed, kInput, kOutput };
+  // The input opens at a read while it is closed, again after an open that failed.
+  enum class InputState { kClosed, kOpen };
+  // The output opens at a write while it is closed; an open that fails is not tried again.
+  enum class OutputState { kClosed, kOpen, kFailedToOpen };
   static constexpr std::size_t kBufferSize = 128;
   // Room past the output block, so that short pieces can be made in place before the block
   // goes out.
@@ -121,7 +124,7 @@ class ConsoleStreams {
   // after its bytes, delivered or failed. A scan of the buffer is bounded by that mark alone; a
   // real 0xFF among the bytes stops it early too, which only sends it the general way.
   struct InputStream {
-    Mode mode = Mode::kClosed;
+    InputState state = InputState::kClosed;
     platform::Handle handle = platform::kInvalidHandle;
     bool line_feed_ends_line = false;
     // Sets element 0 alone, which with end 0 is all the mark needs.
@@ -131,8 +134,7 @@ class ConsoleStreams {
   };
 
   struct OutputStream {
-    Mode mode = Mode::kClosed;
-    bool open_attempted = false;
+    OutputState state = OutputState::kClosed;
     platform::Handle handle = platform::kInvalidHandle;
     bool flush_each_statement = false;
     std::array<char, kBufferSize + kRoomPastTheBlock> buffer{};
