@@ -96,16 +96,23 @@ void ConsoleStreams::WriteTextInBlocks(std::string_view bytes) {
   }
 }
 
-// What lies past the block is the rest of the piece that filled it, so a failed write drops it.
-char* ConsoleStreams::WriteOutFullBlock(const char* end) {
-  const auto past_the_block =
-      static_cast<std::uint32_t>(end - output_.buffer.data()) - std::uint32_t{kBufferSize};
+bool ConsoleStreams::WriteOutBlock() {
   output_.position = kBufferSize;
-  if (!WriteOutPending()) return output_.buffer.data();
-  // The whole room is moved: a copy of fixed length needs no call, and what lies beyond the
-  // piece is never written out.
+  return WriteOutPending();
+}
+
+// Moves what lies past the block to the buffer's start. The whole room is moved: a copy of
+// fixed length needs no call, and what lies beyond end is never written out.
+char* ConsoleStreams::MoveRoomDown(const char* end) {
   std::memcpy(output_.buffer.data(), output_.buffer.data() + kBufferSize, kRoomPastTheBlock);
-  return output_.buffer.data() + past_the_block;
+  return output_.buffer.data() + (end - (output_.buffer.data() + kBufferSize));
+}
+
+// Moves the bytes from..end, past the block, to the buffer's start.
+char* ConsoleStreams::KeepInBuffer(const char* from, const char* end) {
+  const auto count = static_cast<std::size_t>(end - from);
+  std::memmove(output_.buffer.data(), from, count);
+  return output_.buffer.data() + count;
 }
 
 void ConsoleStreams::IoCheck() {

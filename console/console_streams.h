@@ -52,20 +52,21 @@ class ConsoleStreams {
   void WriteText(std::string_view bytes) { WritePieces(bytes); }
   void WriteInteger(std::int32_t value) { WritePieces(value); }
   // Writes texts and numbers in turn, as so many WriteText and WriteInteger calls would, blocks
-  // and failures included. Short pieces are made straight into the buffer, inline, where a
-  // text of known length is copied without a call and the position stays in a register.
-  // Through WriteInBlocks the batch takes 930 instructions a pass more and 13 to 28 % more
-  // time; out of line, a piece at a time, 500 more and 7 to 15 %.
+  // and failures included. Short pieces are made straight into the buffer, inline, and the
+  // block is checked once for them all: the batch's statements take this way (process benchmark).
   template <typename... Pieces>
   void WritePieces(const Pieces&... pieces) {
     // Open, the buffer holds fewer than kBufferSize bytes, so the pieces fit in the block and
-    // the room past it.
+    // the room past it, and fill at most one block.
     const bool short_and_open =
         output_.state == OutputState::kOpen && (MostBytes(pieces) + ...) <= kRoomPastTheBlock;
-    // Every text and number the dialogue writes is short, once the stream is open.
     if (short_and_open) [[likely]] {
-      char* end = output_.buffer.data() + output_.position;
-      ((end = Append(pieces, end)), ...);
+      char* const start = output_.buffer.data() + output_.position;
+      char* end = start;
+      ((end = MakeText(pieces, end)), ...);
+      if (end >= output_.buffer.data() + kBufferSize) [[unlikely]] {
+        end = WriteOutFullBlock(start, end, pieces...);
+      }
       output_.position = static_cast<std::uint32_t>(end - output_.buffer.data());
       return;
     }
@@ -156,17 +157,23 @@ class ConsoleStreams {
     return out + text.size();
   }
   static char* MakeText(std::int32_t value, char* out) { return WriteDecimal(value, out); }
-  // Makes the piece at out, and writes the block out when the piece fills it.
-  template <typename Piece>
-  char* Append(const Piece& piece, char* out) {
-    out = MakeText(piece, out);
-    // A piece fills the block once in many.
-    if (out < output_.buffer.data() + kBufferSize) [[likely]] {
-      return out;
-    }
-    return WriteOutFullBlock(out);
+  static std::size_t TextLength(std::string_view text) { return text.size(); }
+  static std::size_t TextLength(std::int32_t value) { return DecimalText(value).View().size(); }
+  // Writes out the block that the pieces made from start to end have filled, and gives the end
+  // of what stays in the buffer. When the write fails, the rest of the piece that filled the
+  // block is dropped, as written a piece at a time, and the pieces after it stay.
+  template <typename... Pieces>
+  [[gnu::noinline]] char* WriteOutFullBlock(const char* start, const char* end,
+                                            Pieces... pieces) {
+    if (WriteOutBlock()) return MoveRoomDown(end);
+    const char* filling_end = start;
+    const char* const block_end = output_.buffer.data() + kBufferSize;
+    ((filling_end += filling_end < block_end ? TextLength(pieces) : 0), ...);
+    return KeepInBuffer(filling_end, end);
   }
-  char* WriteOutFullBlock(const char* end);
+  bool WriteOutBlock();
+  char* MoveRoomDown(const char* end);
+  char* KeepInBuffer(const char* from, const char* end);
   void WriteInBlocks(std::string_view text) { WriteTextInBlocks(text); }
   void WriteInBlocks(std::int32_t value) { WriteTextInBlocks(DecimalText(value).View()); }
   void WriteTextInBlocks(std::string_view bytes);
