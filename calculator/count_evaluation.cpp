@@ -31,9 +31,40 @@ CHECK_SITE std::int32_t CheckedMultiply(std::int32_t multiplicand, std::int32_t 
   return product;
 }
 
+// The operations as the steps take them: inline, with the site's own checked operation called
+// only when the inline one overflows, so that a check costs nothing until it fires.
+template <Evaluation kThis>
+std::int32_t Add(std::int32_t augend, std::int32_t addend) {
+  std::int32_t sum;
+  if (__builtin_add_overflow(augend, addend, &sum)) [[unlikely]] CheckedAdd<kThis>(augend, addend);
+  return sum;
+}
+
+template <Evaluation kThis>
+std::int32_t Subtract(std::int32_t minuend, std::int32_t subtrahend) {
+  std::int32_t difference;
+  if (__builtin_sub_overflow(minuend, subtrahend, &difference)) [[unlikely]] {
+    CheckedSubtract<kThis>(minuend, subtrahend);
+  }
+  return difference;
+}
+
+template <Evaluation kThis>
+std::int32_t Multiply(std::int32_t multiplicand, std::int32_t multiplier) {
+  std::int32_t product;
+  if (__builtin_mul_overflow(multiplicand, multiplier, &product)) [[unlikely]] {
+    CheckedMultiply<kThis>(multiplicand, multiplier);
+  }
+  return product;
+}
+
 }  // namespace
 
-// Where these leave the step-by-step loop early, the outcome is the one the loop would reach:
+// Step i of both evaluations is t = ((n + 1) - i) * value, checked in that order; nCk then takes
+// t / i, nPk t itself, and both end once the value is 0 or i is k. Where these leave that loop:
+//  - n + 1 is the same at every step, so it is made once: it fails at step 1 or never.
+//  - Step 1 gives n, and neither its subtraction (n + 1 >= -2147483647) nor its product can fail.
+//  - Step 2 of nCk divides by 2, which needs no division.
 //  - Once the running value is 0 no later step can fail, so the result is 0. A zero nCk needs
 //    0 <= n < i and a zero nPk a factor (n + 1) - i = 0, so n >= 0 in both; then n + 1 fits
 //    (n = 2147483647 failed at step 1 already), (n + 1) - i >= 1 - 2147483647 fits, and t * 0 = 0.
@@ -44,10 +75,14 @@ CHECK_SITE std::int32_t CheckedMultiply(std::int32_t multiplicand, std::int32_t 
 std::int32_t CombinationCount(std::int32_t n, std::int32_t k) {
   constexpr Evaluation kThis = Evaluation::kCombination;
   constexpr std::int32_t kMinusTwoFailingStep = 46341;
-  std::int32_t c = 1;
-  if (k < 1) return c;
+  if (k < 1) return 1;
+  const std::int32_t after_n = Add<kThis>(n, 1);
+  std::int32_t c = n;
+  if (c == 0 || k == 1) return c;
+  c = Multiply<kThis>(Subtract<kThis>(after_n, 2), c) / 2;
+  if (c == 0 || k == 2) return c;
   if (n == -1) return k % 2 == 0 ? 1 : -1;
-  std::int32_t i = 1;
+  std::int32_t i = 3;
   if (n == -2) {
     if (k < kMinusTwoFailingStep) return k % 2 == 0 ? k + 1 : -(k + 1);
     // Resume at the failing step, with the value of the step before.
@@ -55,23 +90,19 @@ std::int32_t CombinationCount(std::int32_t n, std::int32_t k) {
     c = kMinusTwoFailingStep;
   }
   for (;; ++i) {
-    std::int32_t t = CheckedAdd<kThis>(n, 1);
-    t = CheckedSubtract<kThis>(t, i);
-    t = CheckedMultiply<kThis>(t, c);
-    // Exact: t is C(n, i - 1) * (n + 1 - i), which is i * C(n, i) for every integer n.
-    c = t / i;
+    // Exact: the product is C(n, i - 1) * (n + 1 - i), which is i * C(n, i) for every integer n.
+    c = Multiply<kThis>(Subtract<kThis>(after_n, i), c) / i;
     if (c == 0 || i == k) return c;
   }
 }
 
 std::int32_t PermutationCount(std::int32_t n, std::int32_t k) {
   constexpr Evaluation kThis = Evaluation::kPermutation;
-  std::int32_t p = 1;
-  if (k < 1) return p;
-  for (std::int32_t i = 1;; ++i) {
-    std::int32_t t = CheckedAdd<kThis>(n, 1);
-    t = CheckedSubtract<kThis>(t, i);
-    p = CheckedMultiply<kThis>(t, p);
-    if (p == 0 || i == k) return p;
+  if (k < 1) return 1;
+  const std::int32_t after_n = Add<kThis>(n, 1);
+  std::int32_t p = n;
+  for (std::int32_t i = 2; p != 0 && i <= k; ++i) {
+    p = Multiply<kThis>(Subtract<kThis>(after_n, i), p);
   }
+  return p;
 }
