@@ -96,23 +96,11 @@ void ConsoleStreams::WriteTextInBlocks(std::string_view bytes) {
   }
 }
 
+// The bytes are gone whether the write succeeds or not.
 bool ConsoleStreams::WriteOutBlock() {
-  output_.position = kBufferSize;
-  return WriteOutPending();
-}
-
-// Moves what lies past the block to the buffer's start. The whole room is moved: a copy of
-// fixed length needs no call, and what lies beyond end is never written out.
-char* ConsoleStreams::MoveRoomDown(const char* end) {
-  std::memcpy(output_.buffer.data(), output_.buffer.data() + kBufferSize, kRoomPastTheBlock);
-  return output_.buffer.data() + (end - (output_.buffer.data() + kBufferSize));
-}
-
-// Moves the bytes from..end, past the block, to the buffer's start.
-char* ConsoleStreams::KeepInBuffer(const char* from, const char* end) {
-  const auto count = static_cast<std::size_t>(end - from);
-  std::memmove(output_.buffer.data(), from, count);
-  return output_.buffer.data() + count;
+  if (system_.WriteFile(output_.handle, {output_.buffer.data(), kBufferSize})) return true;
+  LeaveSystemError(system_.GetLastError());
+  return false;
 }
 
 void ConsoleStreams::IoCheck() {

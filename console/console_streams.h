@@ -160,20 +160,30 @@ class ConsoleStreams {
   static std::size_t TextLength(std::string_view text) { return text.size(); }
   static std::size_t TextLength(std::int32_t value) { return DecimalText(value).View().size(); }
   // Writes out the block that the pieces made from start to end have filled, and gives the end
-  // of what stays in the buffer. When the write fails, the rest of the piece that filled the
-  // block is dropped, as written a piece at a time, and the pieces after it stay.
+  // of what stays in the buffer.
   template <typename... Pieces>
-  [[gnu::noinline]] char* WriteOutFullBlock(const char* start, const char* end,
-                                            Pieces... pieces) {
-    if (WriteOutBlock()) return MoveRoomDown(end);
+  char* WriteOutFullBlock(const char* start, const char* end, Pieces... pieces) {
+    if (WriteOutBlock()) [[likely]] {
+      // The whole room is moved: a copy of fixed length needs no call, and what lies beyond end
+      // is never written out.
+      std::memcpy(output_.buffer.data(), output_.buffer.data() + kBufferSize, kRoomPastTheBlock);
+      return output_.buffer.data() + (end - (output_.buffer.data() + kBufferSize));
+    }
+    return KeepAfterFillingPiece(start, end, pieces...);
+  }
+  // After a failed block write, the rest of the piece that filled the block is dropped, as
+  // written a piece at a time, and the pieces after it stay.
+  template <typename... Pieces>
+  [[gnu::noinline, gnu::cold]] char* KeepAfterFillingPiece(const char* start, const char* end,
+                                                          Pieces... pieces) {
     const char* filling_end = start;
     const char* const block_end = output_.buffer.data() + kBufferSize;
     ((filling_end += filling_end < block_end ? TextLength(pieces) : 0), ...);
-    return KeepInBuffer(filling_end, end);
+    const auto count = static_cast<std::size_t>(end - filling_end);
+    std::memmove(output_.buffer.data(), filling_end, count);
+    return output_.buffer.data() + count;
   }
   bool WriteOutBlock();
-  char* MoveRoomDown(const char* end);
-  char* KeepInBuffer(const char* from, const char* end);
   void WriteInBlocks(std::string_view text) { WriteTextInBlocks(text); }
   void WriteInBlocks(std::int32_t value) { WriteTextInBlocks(DecimalText(value).View()); }
   void WriteTextInBlocks(std::string_view bytes);
