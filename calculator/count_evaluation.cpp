@@ -32,11 +32,15 @@ CHECK_SITE std::int32_t CheckedMultiply(std::int32_t multiplicand, std::int32_t 
 }
 
 // The operations as the steps take them: inline, with the site's own checked operation called
-// only when the inline one overflows, so that a check costs nothing until it fires.
+// only when the inline one overflows, so that a check costs nothing until it fires. That call
+// overflows again and raises, so it never returns.
 template <Evaluation kThis>
 std::int32_t Add(std::int32_t augend, std::int32_t addend) {
   std::int32_t sum;
-  if (__builtin_add_overflow(augend, addend, &sum)) [[unlikely]] CheckedAdd<kThis>(augend, addend);
+  if (__builtin_add_overflow(augend, addend, &sum)) [[unlikely]] {
+    CheckedAdd<kThis>(augend, addend);
+    __builtin_unreachable();
+  }
   return sum;
 }
 
@@ -45,6 +49,7 @@ std::int32_t Subtract(std::int32_t minuend, std::int32_t subtrahend) {
   std::int32_t difference;
   if (__builtin_sub_overflow(minuend, subtrahend, &difference)) [[unlikely]] {
     CheckedSubtract<kThis>(minuend, subtrahend);
+    __builtin_unreachable();
   }
   return difference;
 }
@@ -54,6 +59,7 @@ std::int32_t Multiply(std::int32_t multiplicand, std::int32_t multiplier) {
   std::int32_t product;
   if (__builtin_mul_overflow(multiplicand, multiplier, &product)) [[unlikely]] {
     CheckedMultiply<kThis>(multiplicand, multiplier);
+    __builtin_unreachable();
   }
   return product;
 }
