@@ -37,7 +37,7 @@ bool ReadImageBase(std::string_view line, std::uint64_t& address) {
   return ReadHex(line, address);
 }
 
-// "    48f5:\te8 b6 1d 00 00       \tcall   66b0 <ConsoleStreams::IoCheck()>": the address, the
+// "    48f5:\te8 b6 1d 00 00       \tcall   66b0 <RaiseIntOverflow()>": the address, the
 // count of its bytes and the mnemonic with its operands.
 bool ReadInstruction(std::string_view line, std::uint64_t& address, std::uint64_t& length,
                      std::string& text) {
@@ -55,7 +55,7 @@ bool ReadInstruction(std::string_view line, std::uint64_t& address, std::uint64_
   return length > 0;
 }
 
-// The name between the angle brackets of "call   66b0 <ConsoleStreams::IoCheck()>".
+// The name between the angle brackets of "call   66b0 <RaiseIntOverflow()>".
 std::string CalledFunction(std::string_view text) {
   const std::size_t open = text.find('<');
   const std::size_t close = text.rfind('>');
