@@ -13,9 +13,12 @@
 #define CHECK_SITE_FUNCTION __attribute__((noipa, cold, noreturn))
 #endif
 
+// Each site is handed on as a pointer to its function (the unary +), so that calling it needs
+// no closure object, and so no stack, in its caller.
+
 // The site of an I/O check: raises the failure of the code pending in the streams.
 #define IO_CHECK_SITE \
-  [](ConsoleStreams& streams) CHECK_SITE_FUNCTION { streams.RaisePendingFailure(); }
+  +[](ConsoleStreams& streams) CHECK_SITE_FUNCTION { streams.RaisePendingFailure(); }
 
 // The site of a checked operation: raises the integer-overflow failure.
-#define OVERFLOW_CHECK_SITE []() CHECK_SITE_FUNCTION { RaiseIntOverflow(); }
+#define OVERFLOW_CHECK_SITE +[]() CHECK_SITE_FUNCTION { RaiseIntOverflow(); }
