@@ -21,10 +21,9 @@ constexpr std::int32_t kInvalidNumericFormat = 106;
 }  // namespace
 
 // A number of at most nine digits with no sign, whole in the buffer and ended there by a blank
-// or byte 26, is read in place; anything else takes the general way. Both give the same. Nearly
-// every number of a batch is read in place, which saves the batch 150 instructions a pass and
-// 1.4 to 4.8 % of its time.
-bool ConsoleStreams::ReadShortDecimalInPlace(std::int32_t& value) {
+// or byte 26, is read in place; anything else gives -1, which no such number can be, and takes
+// the general way. Both give the same.
+std::int32_t ConsoleStreams::ReadShortDecimalInPlace() {
   // Nine digits fit the range whatever they are; a tenth could take the value past it.
   constexpr std::uint32_t kDigitsMost = 9;
   const unsigned char* const bytes = input_.buffer.data();
@@ -39,10 +38,9 @@ bool ConsoleStreams::ReadShortDecimalInPlace(std::int32_t& value) {
     number = number * 10 + digit;
     ++at;
   }
-  if (at == first || bytes[at] > kLastBlank) return false;
+  if (at == first || bytes[at] > kLastBlank) return -1;
   input_.position = at;
-  value = static_cast<std::int32_t>(number);
-  return true;
+  return static_cast<std::int32_t>(number);
 }
 
 // Any number by the whole rule, a byte at a time, refilling the buffer as it runs out.

@@ -27,9 +27,9 @@ class ConsoleStreams {
 
   // Skips blanks, line ends included, and reads one number; 0 at the end of input.
   std::int32_t ReadInteger() {
-    std::int32_t value = 0;
+    const std::int32_t value = ReadShortDecimalInPlace();
     // Nearly every number of a batch is short and whole in the buffer.
-    if (ReadShortDecimalInPlace(value)) [[likely]] {
+    if (value >= 0) [[likely]] {
       return value;
     }
     return ReadIntegerAcrossRefills();
@@ -197,7 +197,7 @@ class ConsoleStreams {
   void WriteInBlocks(std::string_view text) { WriteTextInBlocks(text); }
   void WriteInBlocks(std::int32_t value) { WriteTextInBlocks(DecimalText(value).View()); }
   void WriteTextInBlocks(std::string_view bytes);
-  bool ReadShortDecimalInPlace(std::int32_t& value);
+  std::int32_t ReadShortDecimalInPlace();
   std::int32_t ReadIntegerAcrossRefills();
   bool RefillInput();
   bool OpenInput();
