@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr unsigned char kLastBlank = 32;
 constexpr std::size_t kNumberTextMost = 32;
 
 constexpr std::int32_t kFileNotOpenForInput = 104;
@@ -19,29 +18,6 @@ constexpr std::int32_t kFileNotOpenForOutput = 105;
 constexpr std::int32_t kInvalidNumericFormat = 106;
 
 }  // namespace
-
-// A number of at most nine digits with no sign, whole in the buffer and ended there by a blank
-// or byte 26, is read in place; anything else gives -1, which no such number can be, and takes
-// the general way. Both give the same.
-std::int32_t ConsoleStreams::ReadShortDecimalInPlace() {
-  // Nine digits fit the range whatever they are; a tenth could take the value past it.
-  constexpr std::uint32_t kDigitsMost = 9;
-  const unsigned char* const bytes = input_.buffer.data();
-  std::uint32_t at = input_.position;
-  // Neither scan counts: the mark at buffer[end] is neither a blank nor a digit, so both stop
-  // there at the latest, and at never passes end.
-  while (bytes[at] <= kLastBlank && bytes[at] != kEndOfInput) ++at;
-  const std::uint32_t first = at;
-  std::uint32_t number = 0;
-  std::uint32_t digit = 0;
-  while ((digit = bytes[at] - std::uint32_t{'0'}) <= 9 && at - first < kDigitsMost) {
-    number = number * 10 + digit;
-    ++at;
-  }
-  if (at == first || bytes[at] > kLastBlank) return -1;
-  input_.position = at;
-  return static_cast<std::int32_t>(number);
-}
 
 // Any number by the whole rule, a byte at a time, refilling the buffer as it runs out.
 std::int32_t ConsoleStreams::ReadIntegerAcrossRefills() {

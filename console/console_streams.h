@@ -129,6 +129,7 @@ class ConsoleStreams {
   static constexpr unsigned char kStopMark = 0xFF;
   static constexpr unsigned char kCarriageReturn = 13;
   static constexpr unsigned char kLineFeed = 10;
+  static constexpr unsigned char kLastBlank = 32;
 
   // The bytes of the last refill are buffer[0, end), taken from position on. At all times
   // position <= end <= kBufferSize, and buffer[end] is kStopMark, which every refill places
@@ -197,7 +198,28 @@ class ConsoleStreams {
   void WriteInBlocks(std::string_view text) { WriteTextInBlocks(text); }
   void WriteInBlocks(std::int32_t value) { WriteTextInBlocks(DecimalText(value).View()); }
   void WriteTextInBlocks(std::string_view bytes);
-  std::int32_t ReadShortDecimalInPlace();
+  // A number of at most nine digits with no sign, whole in the buffer and ended there by a blank
+  // or byte 26, is read in place; anything else gives -1, which no such number can be, and takes
+  // the general way. Both give the same.
+  std::int32_t ReadShortDecimalInPlace() {
+    // Nine digits fit the range whatever they are; a tenth could take the value past it.
+    constexpr std::uint32_t kDigitsMost = 9;
+    const unsigned char* const bytes = input_.buffer.data();
+    std::uint32_t at = input_.position;
+    // Neither scan counts: the mark at buffer[end] is neither a blank nor a digit, so both stop
+    // there at the latest, and at never passes end.
+    while (bytes[at] <= kLastBlank && bytes[at] != kEndOfInput) ++at;
+    const std::uint32_t first = at;
+    std::uint32_t number = 0;
+    std::uint32_t digit = 0;
+    while ((digit = bytes[at] - std::uint32_t{'0'}) <= 9 && at - first < kDigitsMost) {
+      number = number * 10 + digit;
+      ++at;
+    }
+    if (at == first || bytes[at] > kLastBlank) return -1;
+    input_.position = at;
+    return static_cast<std::int32_t>(number);
+  }
   std::int32_t ReadIntegerAcrossRefills();
   bool RefillInput();
   bool OpenInput();
