@@ -52,31 +52,28 @@ class ConsoleStreams {
   void WriteText(std::string_view bytes) { WritePieces(bytes); }
   void WriteInteger(std::int32_t value) { WritePieces(value); }
   // Writes texts and numbers in turn, as so many WriteText and WriteInteger calls would, blocks
-  // and failures included. Short pieces are made straight into the buffer, inline, and the
-  // block is checked once for them all: the batch's statements take this way (process benchmark).
+  // and failures included.
   template <typename... Pieces>
   void WritePieces(const Pieces&... pieces) {
-    // Open, the buffer holds fewer than kBufferSize bytes, so the pieces fit in the block and
-    // the room past it, and fill at most one block.
-    const bool short_and_open =
-        output_.state == OutputState::kOpen && (MostBytes(pieces) + ...) <= kRoomPastTheBlock;
-    if (short_and_open) [[likely]] {
-      char* const start = output_.buffer.data() + output_.position;
-      char* end = start;
-      ((end = MakeText(pieces, end)), ...);
-      if (end >= output_.buffer.data() + kBufferSize) [[unlikely]] {
-        end = WriteOutFullBlock(start, end, pieces...);
+    if (!AppendShortPieces(pieces...)) [[unlikely]] {
+      (WriteInBlocks(pieces), ...);
+    }
+  }
+  // The pieces, then EndStatement.
+  template <typename... Pieces>
+  void WriteStatement(const Pieces&... pieces) {
+    // Short pieces found the stream open, and it stays open, so only the flush is left to test.
+    if (AppendShortPieces(pieces...)) [[likely]] {
+      if (output_.flush_each_statement) [[unlikely]] {
+        WriteOutPending();
       }
-      output_.position = static_cast<std::uint32_t>(end - output_.buffer.data());
       return;
     }
     (WriteInBlocks(pieces), ...);
-  }
-  // CR LF, then EndStatement.
-  void EndLine() {
-    WriteText(texts::kLineEnd);
     EndStatement();
   }
+  // CR LF, then EndStatement.
+  void EndLine() { WriteStatement(texts::kLineEnd); }
   // Writes out the pending output when standard output is a character device.
   void EndStatement() {
     // Only a standard output that cannot be opened is not open here.
@@ -161,6 +158,27 @@ class ConsoleStreams {
   void TakeInput() { ++input_.position; }
   void DiscardLineAcrossRefills();
 
+  // Makes short pieces straight into the buffer, inline, and checks the block once for them
+  // all: the batch's statements take this way (process benchmark). False, with nothing done,
+  // when the stream is not open or the pieces are not short.
+  template <typename... Pieces>
+  bool AppendShortPieces(const Pieces&... pieces) {
+    // Open, the buffer holds fewer than kBufferSize bytes, so the pieces fit in the block and
+    // the room past it, and fill at most one block.
+    const bool short_and_open =
+        output_.state == OutputState::kOpen && (MostBytes(pieces) + ...) <= kRoomPastTheBlock;
+    if (!short_and_open) [[unlikely]] {
+      return false;
+    }
+    char* const start = output_.buffer.data() + output_.position;
+    char* end = start;
+    ((end = MakeText(pieces, end)), ...);
+    if (end >= output_.buffer.data() + kBufferSize) [[unlikely]] {
+      end = WriteOutFullBlock(start, end, pieces...);
+    }
+    output_.position = static_cast<std::uint32_t>(end - output_.buffer.data());
+    return true;
+  }
   static std::size_t MostBytes(std::string_view text) { return text.size(); }
   static std::size_t MostBytes(std::int32_t) { return DecimalText::kLongest; }
   static char* MakeText(std::string_view text, char* out) {
