@@ -13,12 +13,9 @@
 #include "console/texts.h"
 #include "platform/system_services.h"
 
-// The branch marks, the inline split of ReadInteger and the CR LF shortcut of DiscardLine lay
-// the batch's way out as the straight path. Taken out one at a time, none shows a gain beyond
-// the noise of an A/B run; taken out together, the batch runs 626 instructions a pass against
-// 601, and into a pipe read on another core 3.2 % slower (median of 30 repetitions, where the
-// build beside itself gives 0.4 %). They stay for that, as one set: with the other two back,
-// the marks alone are not shown to pay. Each mark says which way it keeps straight.
+// The fast ways of a batch's pass (a short number read in place, a CR LF line end, short
+// pieces made in the buffer) are inline, and the branch marks lay them out as the straight
+// path; each stays because the process benchmark's A/B run shows that it pays.
 class ConsoleStreams {
  public:
   // Both streams start closed. Input opens on its first read, and tries again at the next read
@@ -28,7 +25,7 @@ class ConsoleStreams {
   // Skips blanks, line ends included, and reads one number; 0 at the end of input.
   std::int32_t ReadInteger() {
     const std::int32_t value = ReadShortDecimalInPlace();
-    // Nearly every number of a batch is short and whole in the buffer.
+    // Nearly every number of a batch is short and whole in the buffer, and read in place.
     if (value >= 0) [[likely]] {
       return value;
     }
@@ -37,11 +34,10 @@ class ConsoleStreams {
   // Drops the rest of the input line, up to and with its CR or CR LF; from a terminal, where
   // Enter gives a lone LF, an LF ends the line too.
   void DiscardLine() {
-    // Most lines end right after their number, with CR LF in the buffer. A CR at the position
-    // is a delivered byte, as buffer[end] is the mark, so buffer[at + 1] is still inside the
-    // buffer: the next delivered byte or the mark.
+    // A batch line ends in CR LF right after its number, which is taken in place. A CR at the
+    // position is a delivered byte, as buffer[end] is the mark, so buffer[at + 1] is still
+    // inside the buffer: the next delivered byte or the mark.
     const std::uint32_t at = input_.position;
-    // A batch line ends in CR LF right after its number.
     if (input_.buffer[at] == kCarriageReturn && input_.buffer[at + 1] == kLineFeed) [[likely]] {
       input_.position = at + 2;
       return;
@@ -159,8 +155,8 @@ class ConsoleStreams {
   void DiscardLineAcrossRefills();
 
   // Makes short pieces straight into the buffer, inline, and checks the block once for them
-  // all: the batch's statements take this way (process benchmark). False, with nothing done,
-  // when the stream is not open or the pieces are not short.
+  // all, as every statement of a batch's pass does. False, with nothing done, when the stream
+  // is not open or the pieces are not short.
   template <typename... Pieces>
   bool AppendShortPieces(const Pieces&... pieces) {
     // Open, the buffer holds fewer than kBufferSize bytes, so the pieces fit in the block and
