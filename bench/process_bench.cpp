@@ -15,10 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/system_call_trace.h"
@@ -191,8 +191,8 @@ Measured TimedRun(const Run& run, const Output& where = {}) {
   measured.system_seconds = Seconds(usage.ru_stime);
 
   if (output.read < 0) {
-    output_matches = lseek(output.write, 0, SEEK_SET) == 0 &&
-                     ReadsExactly(output.write, run.expected_output);
+    output_matches =
+        lseek(output.write, 0, SEEK_SET) == 0 && ReadsExactly(output.write, run.expected_output);
   }
   CheckEnding(run, status, output_matches);
   return measured;
@@ -285,8 +285,8 @@ std::string WriteInputFile(const std::string& name, const std::string& bytes) {
   std::string path =
       std::string(base != nullptr ? base : "/tmp") + "/" + name + "-" + std::to_string(getpid());
   FILE* file = std::fopen(path.c_str(), "wb");
-  const bool written = file != nullptr &&
-                       std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool written =
+      file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   if (file == nullptr || std::fclose(file) != 0 || !written) {
     throw std::runtime_error("cannot write " + path);
   }
@@ -414,12 +414,14 @@ void BatchRun(benchmark::State& state) {
     }
     std::size_t reads = 0;
     for (const SystemCall& call : batch.traced.calls) reads += call.kind == SystemCall::Kind::kRead;
-    const std::size_t input_bytes = BatchInput(kBatchPasses).size();
+    // Whole 128-byte blocks, and the rest in one more call.
+    const std::size_t read_floor = (BatchInput(kBatchPasses).size() + 127) / 128;
+    const std::size_t write_floor = (batch.traced.output.size() + 127) / 128;
     state.counters["passes_per_second"] = kBatchPasses / MedianOf(wall).value;
     state.counters["read_calls"] = static_cast<double>(reads);
-    state.counters["read_floor"] = static_cast<double>((input_bytes + 127) / 128);
+    state.counters["read_floor"] = static_cast<double>(read_floor);
     state.counters["write_calls"] = static_cast<double>(batch.traced.calls.size() - reads);
-    state.counters["write_floor"] = static_cast<double>((batch.traced.output.size() + 127) / 128);
+    state.counters["write_floor"] = static_cast<double>(write_floor);
     state.counters["peak_KiB"] = static_cast<double>(batch.traced.peak_kib);
   });
 }

@@ -18,7 +18,7 @@
 
 // The site of an I/O check: raises the failure of the code pending in the streams.
 #define IO_CHECK_SITE \
-  +[](ConsoleStreams& streams) CHECK_SITE_FUNCTION { streams.RaisePendingFailure(); }
+  (+[](ConsoleStreams& streams) CHECK_SITE_FUNCTION { streams.RaisePendingFailure(); })
 
 // The site of a checked operation: raises the integer-overflow failure.
-#define OVERFLOW_CHECK_SITE +[]() CHECK_SITE_FUNCTION { RaiseIntOverflow(); }
+#define OVERFLOW_CHECK_SITE (+[]() CHECK_SITE_FUNCTION { RaiseIntOverflow(); })

@@ -200,7 +200,7 @@ class ConsoleStreams {
   // written a piece at a time, and the pieces after it stay.
   template <typename... Pieces>
   [[gnu::noinline, gnu::cold]] char* KeepAfterFillingPiece(const char* start, const char* end,
-                                                          Pieces... pieces) {
+                                                           Pieces... pieces) {
     const char* filling_end = start;
     const char* const block_end = output_.buffer.data() + kBufferSize;
     ((filling_end += filling_end < block_end ? TextLength(pieces) : 0), ...);

@@ -159,7 +159,8 @@ TracedRun TraceReadsAndWrites(const TraceSetup& setup) {
   TracedRun run;
   int status = 0;
   waitpid(child, &status, 0);  // stopped at the exec
-  ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+  ptrace(PTRACE_SETOPTIONS, child, nullptr,
+         PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
   // A full pipe would stop the child, so the pipe is read alongside.
   std::thread reader;
   if (to_pipe) reader = std::thread([&] { run.output = ReadToEnd(ends[0]); });
