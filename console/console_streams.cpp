@@ -7,15 +7,12 @@
 #include <span>
 
 #include "console/failure.h"
+#include "console/io_codes.h"
 #include "console/number_text.h"
 
 namespace {
 
 constexpr std::size_t kNumberTextMost = 32;
-
-constexpr std::int32_t kFileNotOpenForInput = 104;
-constexpr std::int32_t kFileNotOpenForOutput = 105;
-constexpr std::int32_t kInvalidNumericFormat = 106;
 
 }  // namespace
 
@@ -37,7 +34,7 @@ std::int32_t ConsoleStreams::ReadIntegerAcrossRefills() {
   }
   const auto converted = ConvertNumberText({text.data(), length});
   if (!converted) {
-    LeaveCode(kInvalidNumericFormat);
+    LeaveCode(io_codes::kInvalidNumericFormat);
     return 0;
   }
   return *converted;
@@ -57,7 +54,7 @@ void ConsoleStreams::DiscardLineAcrossRefills() {
 
 void ConsoleStreams::WriteTextInBlocks(std::string_view bytes) {
   if (output_.state == OutputState::kClosed && !OpenOutput()) {
-    LeaveCode(kFileNotOpenForOutput);
+    LeaveCode(io_codes::kFileNotOpenForOutput);
     return;
   }
   while (!bytes.empty()) {
@@ -120,7 +117,7 @@ bool ConsoleStreams::RefillInput() {
 bool ConsoleStreams::OpenInput() {
   const platform::Handle handle = system_.GetStdHandle(platform::StandardHandle::kInput);
   if (handle == platform::kInvalidHandle) {
-    LeaveCode(kFileNotOpenForInput);
+    LeaveCode(io_codes::kFileNotOpenForInput);
     return false;
   }
   input_.state = InputState::kOpen;
@@ -140,7 +137,7 @@ bool ConsoleStreams::OpenOutput() {
   if (type == platform::FileType::kUnknown) {
     output_.state = OutputState::kFailedToOpen;
     system_.CloseHandle(handle);
-    LeaveCode(kFileNotOpenForOutput);
+    LeaveCode(io_codes::kFileNotOpenForOutput);
     return false;
   }
   output_.state = OutputState::kOpen;
