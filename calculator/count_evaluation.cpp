@@ -38,8 +38,9 @@ std::int32_t CheckedMultiply(std::int32_t multiplicand, std::int32_t multiplier,
 }  // namespace
 
 // Step i of both evaluations is t = ((n + 1) - i) * value, checked in that order; nCk then takes
-// t / i, nPk t itself, and both end once the value is 0 or i is k. Where these leave that loop,
-// the outcome is the one it would reach, with the same check failing:
+// t / i, nPk t itself, and both end once the value is 0 or i is k. The shorter steps below are
+// one of three small devices that pay together in the process benchmark's A/B run. Where these
+// leave that loop, the outcome is the one it would reach, with the same check failing:
 //  - n + 1 is the same at every step, so it is made once: it fails at step 1 or never.
 //  - Step 1 gives n, and neither its subtraction (n + 1 >= -2147483647) nor its product can fail.
 //  - Step 2 of nCk divides by 2, which takes no division.

@@ -14,7 +14,8 @@
 #endif
 
 // Each site is handed on as a pointer to its function (the unary +), so that calling it needs
-// no closure object, and so no stack, in its caller.
+// no closure object, and so no stack, in its caller: one of three small devices that pay
+// together in the process benchmark's A/B run.
 
 // The site of an I/O check: raises the failure of the code pending in the streams.
 #define IO_CHECK_SITE \

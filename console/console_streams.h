@@ -15,8 +15,8 @@
 #include "platform/system_services.h"
 
 // The fast ways of a batch's pass (a short number read in place, a CR LF line end, short
-// pieces made in the buffer) are inline, and the branch marks lay them out as the straight
-// path; each stays because the process benchmark's A/B run shows that it pays.
+// pieces made in the buffer) are inline; each stays because the process benchmark's A/B run
+// shows that it pays.
 class ConsoleStreams {
  public:
   // Both streams start closed. Input opens on its first read, and tries again at the next read
@@ -27,7 +27,7 @@ class ConsoleStreams {
   std::int32_t ReadInteger() {
     const std::int32_t value = ReadShortDecimalInPlace();
     // Nearly every number of a batch is short and whole in the buffer, and read in place.
-    if (value >= 0) [[likely]] {
+    if (value >= 0) {
       return value;
     }
     return ReadIntegerAcrossRefills();
@@ -39,7 +39,7 @@ class ConsoleStreams {
     // position is a delivered byte, as buffer[end] is the mark, so buffer[at + 1] is still
     // inside the buffer: the next delivered byte or the mark.
     const std::uint32_t at = input_.position;
-    if (input_.buffer[at] == kCarriageReturn && input_.buffer[at + 1] == kLineFeed) [[likely]] {
+    if (input_.buffer[at] == kCarriageReturn && input_.buffer[at + 1] == kLineFeed) {
       input_.position = at + 2;
       return;
     }
@@ -52,16 +52,17 @@ class ConsoleStreams {
   // and failures included.
   template <typename... Pieces>
   void WritePieces(const Pieces&... pieces) {
-    if (!AppendShortPieces(pieces...)) [[unlikely]] {
+    if (!AppendShortPieces(pieces...)) {
       (WriteInBlocks(pieces), ...);
     }
   }
   // The pieces, then EndStatement.
   template <typename... Pieces>
   void WriteStatement(const Pieces&... pieces) {
-    // Short pieces found the stream open, and it stays open, so only the flush is left to test.
-    if (AppendShortPieces(pieces...)) [[likely]] {
-      if (output_.flush_each_statement) [[unlikely]] {
+    // Short pieces found the stream open, and it stays open, so only the flush is left to test:
+    // one of three small devices that pay together in the process benchmark's A/B run.
+    if (AppendShortPieces(pieces...)) {
+      if (output_.flush_each_statement) {
         WriteOutPending();
       }
       return;
@@ -74,13 +75,11 @@ class ConsoleStreams {
   // Writes out the pending output when standard output is a character device.
   void EndStatement() {
     // Only a standard output that cannot be opened is not open here.
-    if (output_.state != OutputState::kOpen) [[unlikely]] {
+    if (output_.state != OutputState::kOpen) {
       LeaveCode(io_codes::kFileNotOpen);
       return;
     }
-    // Unlikely for the files and pipes of a batch; a console takes it every time, but then a
-    // system call follows, beside which the branch costs nothing.
-    if (output_.flush_each_statement) [[unlikely]] {
+    if (output_.flush_each_statement) {
       WriteOutPending();
     }
   }
@@ -163,13 +162,13 @@ class ConsoleStreams {
     // the room past it, and fill at most one block.
     const bool short_and_open =
         output_.state == OutputState::kOpen && (MostBytes(pieces) + ...) <= kRoomPastTheBlock;
-    if (!short_and_open) [[unlikely]] {
+    if (!short_and_open) {
       return false;
     }
     char* const start = output_.buffer.data() + output_.position;
     char* end = start;
     ((end = MakeText(pieces, end)), ...);
-    if (end >= output_.buffer.data() + kBufferSize) [[unlikely]] {
+    if (end >= output_.buffer.data() + kBufferSize) {
       end = WriteOutFullBlock(start, end, pieces...);
     }
     output_.position = static_cast<std::uint32_t>(end - output_.buffer.data());
@@ -188,7 +187,7 @@ class ConsoleStreams {
   // of what stays in the buffer.
   template <typename... Pieces>
   char* WriteOutFullBlock(const char* start, const char* end, Pieces... pieces) {
-    if (WriteOutBlock()) [[likely]] {
+    if (WriteOutBlock()) {
       // The whole room is moved: a copy of fixed length needs no call, and what lies beyond end
       // is never written out.
       std::memcpy(output_.buffer.data(), output_.buffer.data() + kBufferSize, kRoomPastTheBlock);
