@@ -200,10 +200,12 @@ Measured TimedRun(const Run& run, const Output& where = {}) {
 
 // The run traced: its bytes, its read and write calls and its peak memory, after an ending with
 // the status.
-TracedRun Traced(const std::string& program, const std::string& input_path, int status = 0) {
-  TracedRun traced = TraceReadsAndWrites({program, input_path, TracedOutput::kPipe});
+TracedRun Traced(const std::vector<std::string>& command, const std::string& input_path,
+                 int status = 0) {
+  TracedRun traced = TraceReadsAndWrites(
+      {command[0], input_path, TracedOutput::kPipe, 0, {command.begin() + 1, command.end()}});
   if (traced.exit_status != status) {
-    throw std::runtime_error(program + " < " + input_path + " ended with status " +
+    throw std::runtime_error(command[0] + " < " + input_path + " ended with status " +
                              std::to_string(traced.exit_status) + " under the trace");
   }
   return traced;
@@ -323,7 +325,7 @@ constexpr int kBatchPasses = 100'000;
 // same calls. The trace takes longer than the timed runs, so it is made once.
 struct Batch {
   TemporaryFile input{"combperm-batch-input", BatchInput(kBatchPasses)};
-  TracedRun traced = Traced(COMBPERM_PROGRAM, input.Path());
+  TracedRun traced = Traced({COMBPERM_PROGRAM}, input.Path());
   TemporaryFile calls{"combperm-floor-calls", CallCounts(traced)};
   TemporaryFile bytes{"combperm-floor-bytes", traced.output};
 
@@ -440,7 +442,7 @@ std::string GrowingInput(bool passes, std::int64_t size) {
 void GrowingRun(benchmark::State& state, bool passes) {
   Checked(state, [&] {
     const TemporaryFile input("combperm-growing-input", GrowingInput(passes, state.range(0)));
-    const TracedRun traced = Traced(COMBPERM_PROGRAM, input.Path());
+    const TracedRun traced = Traced({COMBPERM_PROGRAM}, input.Path());
     const Run program{{COMBPERM_PROGRAM}, input.Path(), traced.output, 0};
     for (auto _ : state) state.SetIterationTime(TimedRun(program).wall_seconds);
     state.counters["peak_KiB"] = static_cast<double>(traced.peak_kib);
@@ -464,7 +466,7 @@ BENCHMARK_CAPTURE(GrowingRun, passes, true)
 void OnePassSession(benchmark::State& state, bool minimal) {
   Checked(state, [&] {
     const TemporaryFile input("combperm-one-pass-input", "0\r\n0\r\n");
-    const std::string session = Traced(COMBPERM_PROGRAM, input.Path()).output;
+    const std::string session = Traced({COMBPERM_PROGRAM}, input.Path()).output;
     if (session.empty() || session.find('\0') != std::string::npos) {
       throw std::runtime_error("the session's bytes cannot be an argument");
     }
@@ -472,7 +474,7 @@ void OnePassSession(benchmark::State& state, bool minimal) {
                           : std::vector<std::string>{COMBPERM_PROGRAM},
                   input.Path(), session, 0};
     for (auto _ : state) state.SetIterationTime(TimedRun(run).wall_seconds);
-    const TracedRun traced = Traced(run.command[0], input.Path());
+    const TracedRun traced = Traced(run.command, input.Path());
     std::size_t reads = 0;
     for (const SystemCall& call : traced.calls) reads += call.kind == SystemCall::Kind::kRead;
     state.counters["peak_KiB"] = static_cast<double>(traced.peak_kib);
@@ -489,8 +491,8 @@ void FailingSession(benchmark::State& state) {
   Checked(state, [&] {
     const TemporaryFile failing("combperm-failing-input", "abc\r\n");
     const TemporaryFile normal("combperm-normal-input", "0\r\n0\r\n");
-    const std::string failing_output = Traced(COMBPERM_PROGRAM, failing.Path(), 1).output;
-    const std::string normal_output = Traced(COMBPERM_PROGRAM, normal.Path()).output;
+    const std::string failing_output = Traced({COMBPERM_PROGRAM}, failing.Path(), 1).output;
+    const std::string normal_output = Traced({COMBPERM_PROGRAM}, normal.Path()).output;
     Interleaved(state, {{COMBPERM_PROGRAM}, failing.Path(), failing_output, 1},
                 {{COMBPERM_PROGRAM}, normal.Path(), normal_output, 0}, {});
   });

@@ -151,8 +151,12 @@ TracedRun TraceReadsAndWrites(const TraceSetup& setup) {
     if (input < 0 || output < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0) _exit(127);
     close(2);
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    char* arguments[] = {const_cast<char*>(setup.program.c_str()), nullptr};
-    execv(setup.program.c_str(), arguments);
+    std::vector<char*> arguments{const_cast<char*>(setup.program.c_str())};
+    for (const std::string& argument : setup.arguments) {
+      arguments.push_back(const_cast<char*>(argument.c_str()));
+    }
+    arguments.push_back(nullptr);
+    execv(setup.program.c_str(), arguments.data());
     _exit(127);
   }
   if (to_pipe) close(ends[1]);

@@ -26,6 +26,8 @@ struct TraceSetup {
   // The write on standard output, counted from 1, that fails with ENOSPC and writes nothing; 0
   // for none.
   std::size_t failing_write = 0;
+  // Given to the program after its own name.
+  std::vector<std::string> arguments = {};
 };
 
 struct TracedRun {
