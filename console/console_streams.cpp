@@ -53,7 +53,7 @@ void ConsoleStreams::DiscardLineAcrossRefills() {
 }
 
 void ConsoleStreams::WriteTextInBlocks(std::string_view bytes) {
-  if (output_.state == OutputState::kClosed && !OpenOutput()) {
+  if (output_.state != OutputState::kOpen && !OpenOutput()) {
     LeaveCode(io_codes::kFileNotOpenForOutput);
     return;
   }
@@ -127,6 +127,7 @@ bool ConsoleStreams::OpenInput() {
 }
 
 bool ConsoleStreams::OpenOutput() {
+  if (output_.state == OutputState::kFailedToOpen) return false;
   const platform::Handle handle = system_.GetStdHandle(platform::StandardHandle::kOutput);
   if (handle == platform::kInvalidHandle) {
     output_.state = OutputState::kFailedToOpen;
