@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "tests/failing_write.h"
+#include "tests/windows/debuggee.h"
 #include "tests/windows/windows_process.h"
 
 namespace {
@@ -18,52 +19,10 @@ constexpr DWORD kTimeLimitMilliseconds = 60000;
 constexpr DWORD64 kWriteFileStandIn = 0x1000;
 constexpr DWORD64 kExitProcessStandIn = 0x2000;
 
-const void* At(DWORD64 address) { return reinterpret_cast<const void*>(address); }  // NOLINT
-
-std::string ReadBytes(HANDLE process, DWORD64 address, std::size_t count) {
-  std::string bytes(count, '\0');
-  SIZE_T got = 0;
-  ReadProcessMemory(process, At(address), bytes.data(), count, &got);
-  bytes.resize(got);
-  return bytes;
-}
-
-template <typename Value>
-Value ReadValue(HANDLE process, DWORD64 address) {
-  Value value{};
-  if (!ReadProcessMemory(process, At(address), &value, sizeof value, nullptr)) {
-    throw std::runtime_error("cannot read the program's memory");
-  }
-  return value;
-}
-
-template <typename Value>
-void WriteValue(HANDLE process, DWORD64 address, Value value) {
-  if (!WriteProcessMemory(process, const_cast<void*>(At(address)), &value, sizeof value, nullptr)) {
-    throw std::runtime_error("cannot write the program's memory");
-  }
-}
-
-// The import slot through which the image at the base calls the named function.
-DWORD64 ImportSlot(HANDLE process, DWORD64 base, const std::string& function) {
-  const auto dos = ReadValue<IMAGE_DOS_HEADER>(process, base);
-  const auto headers = ReadValue<IMAGE_NT_HEADERS64>(process, base + dos.e_lfanew);
-  DWORD64 module =
-      base + headers.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
-  for (;; module += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
-    const auto imports = ReadValue<IMAGE_IMPORT_DESCRIPTOR>(process, module);
-    if (imports.Name == 0) throw std::runtime_error("the program does not import " + function);
-    for (DWORD64 slot = 0;; slot += sizeof(ULONGLONG)) {
-      const auto name = ReadValue<ULONGLONG>(process, base + imports.OriginalFirstThunk + slot);
-      if (name == 0) break;
-      // Past the two bytes of the hint.
-      if ((name & IMAGE_ORDINAL_FLAG64) == 0 &&
-          ReadBytes(process, base + name + 2, function.size() + 1) == function + '\0') {
-        return base + imports.FirstThunk + slot;
-      }
-    }
-  }
-}
+using debuggee::ImportSlot;
+using debuggee::ReadBytes;
+using debuggee::ReturnFromCall;
+using debuggee::WriteValue;
 
 class Debugger {
  public:
@@ -148,9 +107,7 @@ class Debugger {
     const std::size_t taken = ++writes_ == failing_write_ ? 0 : count;
     run_.output += ReadBytes(process_, context.Rdx, taken);
     WriteValue(process_, context.R9, static_cast<DWORD>(taken));
-    context.Rax = TRUE;
-    context.Rip = ReadValue<DWORD64>(process_, context.Rsp);
-    context.Rsp += sizeof(DWORD64);
+    ReturnFromCall(process_, context, TRUE);
   }
 
   HANDLE process_;
