@@ -69,12 +69,7 @@ void ConsoleStreams::WriteTextInBlocks(std::string_view bytes) {
   }
 }
 
-// The bytes are gone whether the write succeeds or not.
-bool ConsoleStreams::WriteOutBlock() {
-  if (system_.WriteFile(output_.handle, {output_.buffer.data(), kBufferSize})) return true;
-  LeaveSystemError(system_.GetLastError());
-  return false;
-}
+void ConsoleStreams::LeaveWriteError() { LeaveSystemError(system_.GetLastError()); }
 
 void ConsoleStreams::RaisePendingFailure() {
   const std::int32_t code = pending_code_;
@@ -158,6 +153,6 @@ bool ConsoleStreams::WriteOutPending() {
   if (pending.empty()) return true;
   output_.pending_end = output_.buffer.data();
   if (system_.WriteFile(output_.handle, pending)) return true;
-  LeaveSystemError(system_.GetLastError());
+  LeaveWriteError();
   return false;
 }

@@ -212,7 +212,17 @@ class ConsoleStreams {
     std::memmove(output_.buffer.data(), filling_end, count);
     return output_.buffer.data() + count;
   }
-  bool WriteOutBlock();
+  // The bytes are gone whether the write succeeds or not. Inline, so that a full block goes
+  // from the statement to the system with one call.
+  bool WriteOutBlock() {
+    if (system_.WriteFile(output_.handle, {output_.buffer.data(), kBufferSize})) {
+      return true;
+    }
+    LeaveWriteError();
+    return false;
+  }
+  // Leaves the code of the write that failed.
+  [[gnu::noinline, gnu::cold]] void LeaveWriteError();
   void WriteInBlocks(std::string_view text) { WriteTextInBlocks(text); }
   void WriteInBlocks(std::int32_t value) { WriteTextInBlocks(DecimalText(value).View()); }
   void WriteTextInBlocks(std::string_view bytes);
