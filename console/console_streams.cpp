@@ -57,22 +57,19 @@ void ConsoleStreams::WriteTextInBlocks(std::string_view bytes) {
     LeaveCode(io_codes::kFileNotOpenForOutput);
     return;
   }
+  char* const block_end = output_.buffer.data() + kBufferSize;
   while (!bytes.empty()) {
-    const std::size_t count = std::min(bytes.size(), kBufferSize - output_.position);
-    std::memcpy(output_.buffer.data() + output_.position, bytes.data(), count);
-    output_.position += static_cast<std::uint32_t>(count);
+    const auto room = static_cast<std::size_t>(block_end - output_.pending_end);
+    const std::size_t count = std::min(bytes.size(), room);
+    std::memcpy(output_.pending_end, bytes.data(), count);
+    output_.pending_end += count;
     bytes.remove_prefix(count);
     // A failed block write drops the rest of this text.
-    if (output_.position == kBufferSize && !WriteOutPending()) return;
+    if (output_.pending_end == block_end && !WriteOutPending()) return;
   }
 }
 
-// The bytes are gone whether the write succeeds or not.
-bool ConsoleStreams::WriteOutBlock() {
-  if (system_.WriteFile(output_.handle, {output_.buffer.data(), kBufferSize})) return true;
-  LeaveSystemError(system_.GetLastError());
-  return false;
-}
+void ConsoleStreams::LeaveWriteError() { LeaveSystemError(system_.GetLastError()); }
 
 void ConsoleStreams::RaisePendingFailure() {
   const std::int32_t code = pending_code_;
@@ -89,6 +86,7 @@ void ConsoleStreams::CloseStreams() {
   if (output_.state == OutputState::kOpen) {
     WriteOutPending();
     output_.state = OutputState::kClosed;
+    output_.pieces_in_place = false;
   }
 }
 
@@ -144,15 +142,17 @@ bool ConsoleStreams::OpenOutput() {
   output_.state = OutputState::kOpen;
   output_.handle = handle;
   output_.flush_each_statement = type == platform::FileType::kChar;
+  output_.pieces_in_place = !output_.flush_each_statement;
   return true;
 }
 
 // The bytes are gone whether the write succeeds or not.
 bool ConsoleStreams::WriteOutPending() {
-  if (output_.position == 0) return true;
-  const std::string_view pending(output_.buffer.data(), output_.position);
-  output_.position = 0;
+  const std::string_view pending(
+      output_.buffer.data(), static_cast<std::size_t>(output_.pending_end - output_.buffer.data()));
+  if (pending.empty()) return true;
+  output_.pending_end = output_.buffer.data();
   if (system_.WriteFile(output_.handle, pending)) return true;
-  LeaveSystemError(system_.GetLastError());
+  LeaveWriteError();
   return false;
 }

@@ -22,6 +22,9 @@ class ConsoleStreams {
   // Both streams start closed. Input opens on its first read, and tries again at the next read
   // when that fails; output opens on its first write, and is not tried again when that fails.
   explicit ConsoleStreams(platform::SystemServices& system) : system_(system) {}
+  // The output's pending end points into its own buffer.
+  ConsoleStreams(const ConsoleStreams&) = delete;
+  ConsoleStreams& operator=(const ConsoleStreams&) = delete;
 
   // Skips blanks, line ends included, and reads one number; 0 at the end of input.
   std::int32_t ReadInteger() {
@@ -59,12 +62,9 @@ class ConsoleStreams {
   // The pieces, then EndStatement.
   template <typename... Pieces>
   void WriteStatement(const Pieces&... pieces) {
-    // Short pieces found the stream open, and it stays open, so only the flush is left to test:
-    // one of three small devices that pay together in the process benchmark's A/B run.
+    // Short pieces made in place found the stream open and not written out at each
+    // statement's end, and it stays so: nothing is left to do.
     if (AppendShortPieces(pieces...)) {
-      if (output_.flush_each_statement) {
-        WriteOutPending();
-      }
       return;
     }
     (WriteInBlocks(pieces), ...);
@@ -141,9 +141,13 @@ class ConsoleStreams {
     OutputState state = OutputState::kClosed;
     platform::Handle handle = platform::kInvalidHandle;
     bool flush_each_statement = false;
+    // Open, and not written out at each statement's end: the one test a statement's short
+    // pieces need before they are made in place.
+    bool pieces_in_place = false;
     std::array<char, kBufferSize + kRoomPastTheBlock> buffer{};
-    // Below kBufferSize between writes, and 0 until the stream is open.
-    std::uint32_t position = 0;
+    // The end of the pending bytes, kept as a pointer so that a statement needs no sums to find
+    // it: below the block's end between writes, and the buffer's start until the stream is open.
+    char* pending_end = buffer.data();
   };
 
   unsigned char PeekInput() {
@@ -155,23 +159,24 @@ class ConsoleStreams {
 
   // Makes short pieces straight into the buffer, inline, and checks the block once for them
   // all, as every statement of a batch's pass does. False, with nothing done, when the stream
-  // is not open or the pieces are not short.
+  // is not open, is written out at each statement's end, or the pieces are not short; they
+  // then take the general way, which gives the same.
   template <typename... Pieces>
   bool AppendShortPieces(const Pieces&... pieces) {
     // Open, the buffer holds fewer than kBufferSize bytes, so the pieces fit in the block and
     // the room past it, and fill at most one block.
-    const bool short_and_open =
-        output_.state == OutputState::kOpen && (MostBytes(pieces) + ...) <= kRoomPastTheBlock;
-    if (!short_and_open) {
+    const bool short_and_in_place =
+        output_.pieces_in_place && (MostBytes(pieces) + ...) <= kRoomPastTheBlock;
+    if (!short_and_in_place) {
       return false;
     }
-    char* const start = output_.buffer.data() + output_.position;
+    char* const start = output_.pending_end;
     char* end = start;
     ((end = MakeText(pieces, end)), ...);
     if (end >= output_.buffer.data() + kBufferSize) {
       end = WriteOutFullBlock(start, end, pieces...);
     }
-    output_.position = static_cast<std::uint32_t>(end - output_.buffer.data());
+    output_.pending_end = end;
     return true;
   }
   static std::size_t MostBytes(std::string_view text) { return text.size(); }
@@ -207,7 +212,17 @@ class ConsoleStreams {
     std::memmove(output_.buffer.data(), filling_end, count);
     return output_.buffer.data() + count;
   }
-  bool WriteOutBlock();
+  // The bytes are gone whether the write succeeds or not. Inline, so that a full block goes
+  // from the statement to the system with one call.
+  bool WriteOutBlock() {
+    if (system_.WriteFile(output_.handle, {output_.buffer.data(), kBufferSize})) {
+      return true;
+    }
+    LeaveWriteError();
+    return false;
+  }
+  // Leaves the code of the write that failed.
+  [[gnu::noinline, gnu::cold]] void LeaveWriteError();
   void WriteInBlocks(std::string_view text) { WriteTextInBlocks(text); }
   void WriteInBlocks(std::int32_t value) { WriteTextInBlocks(DecimalText(value).View()); }
   void WriteTextInBlocks(std::string_view bytes);
