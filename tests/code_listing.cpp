@@ -12,6 +12,35 @@ namespace {
 
 constexpr std::string_view kSectionLead = "Disassembly of section ";
 constexpr std::string_view kCodeSection = ".text";
+constexpr std::string_view kFormatLead = "file format ";
+
+// The instructions that call a function and leave the point after them as the return address,
+// by the architecture of objdump's file format: RISC-V's "call" is the pair of an auipc and a
+// jalr, listed as two instructions, of which the jalr ends the call.
+struct CallInstructions {
+  std::string_view format_prefix;
+  std::vector<std::string_view> mnemonics;
+};
+
+const CallInstructions kCallInstructions[] = {
+    {"elf64-x86-64", {"call"}},     {"elf32-i386", {"call"}},
+    {"pei-x86-64", {"call"}},       {"pei-i386", {"call"}},
+    {"elf64-littleaarch64", {"bl", "blr"}},
+    {"elf32-littlearm", {"bl", "blx"}},
+    {"elf64-powerpc", {"bl", "bla", "bctrl", "blrl"}},
+    {"elf64-s390", {"brasl", "bras", "basr"}},
+    {"elf64-littleriscv", {"jal", "jalr", "call"}},
+};
+
+// "combperm:     file format elf64-littleaarch64" at the head of the listing.
+void ReadFormat(std::string_view line, std::vector<std::string_view>& mnemonics) {
+  const std::size_t lead = line.find(kFormatLead);
+  if (lead == std::string_view::npos) return;
+  const std::string_view format = line.substr(lead + kFormatLead.size());
+  for (const CallInstructions& calls : kCallInstructions) {
+    if (format.starts_with(calls.format_prefix)) mnemonics = calls.mnemonics;
+  }
+}
 
 bool ReadHex(std::string_view text, std::uint64_t& value) {
   if (text.starts_with("0x")) text.remove_prefix(2);
@@ -55,15 +84,24 @@ bool ReadInstruction(std::string_view line, std::uint64_t& address, std::uint64_
   return length > 0;
 }
 
-// The name between the angle brackets of "call   66b0 <ConsoleStreams::IoCheck()>".
+// The name between the angle brackets of "call   66b0 <ConsoleStreams::IoCheck()>". On POWER a
+// call within the program enters after the function's first instructions, which set up its table
+// of contents: "bl 3d58 <ConsoleStreams::IoCheck()+0x8>" calls the function too.
 std::string CalledFunction(std::string_view text) {
   const std::size_t open = text.find('<');
   const std::size_t close = text.rfind('>');
   if (open == std::string_view::npos || close == std::string_view::npos || close < open) return "";
-  return std::string(text.substr(open + 1, close - open - 1));
+  std::string_view name = text.substr(open + 1, close - open - 1);
+  const std::size_t offset = name.rfind("+0x");
+  if (offset != std::string_view::npos && name.find_first_of("()", offset) == std::string_view::npos) {
+    name = name.substr(0, offset);
+  }
+  return std::string(name);
 }
 
-bool IsCall(std::string_view text) { return text.starts_with("call"); }
+std::string_view Mnemonic(std::string_view text) {
+  return text.substr(0, std::min(text.find_first_of(" \t"), text.size()));
+}
 
 std::string InHex(std::uint64_t value) {
   std::ostringstream text;
@@ -83,6 +121,7 @@ CodeListing::CodeListing(const std::string& path) {
     std::uint64_t address = 0;
     std::uint64_t length = 0;
     std::string text;
+    if (section.empty() && call_mnemonics_.empty()) ReadFormat(line, call_mnemonics_);
     if (line.starts_with(kSectionLead)) {
       section = line.substr(kSectionLead.size(), line.size() - kSectionLead.size() - 1);
     } else if (section.empty() && ReadImageBase(line, address)) {
@@ -95,6 +134,10 @@ CodeListing::CodeListing(const std::string& path) {
     }
   }
   if (!is_pe) image_base_ = lowest_segment;
+}
+
+bool CodeListing::IsCall(std::string_view text) const {
+  return std::ranges::find(call_mnemonics_, Mnemonic(text)) != call_mnemonics_.end();
 }
 
 std::string CodeListing::CallEndingAt(std::uint64_t address) const {
