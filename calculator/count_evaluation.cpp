@@ -6,28 +6,32 @@
 
 namespace {
 
-enum class Evaluation { kCombination, kPermutation };
-
-// Each instantiation is a check site of its own, so that the failure location tells which of
-// the six checks fired.
-template <Evaluation>
-CHECK_SITE std::int32_t CheckedAdd(std::int32_t augend, std::int32_t addend) {
+// Each operation is done inline; only a result that does not fit calls the site's function
+// (OVERFLOW_CHECK_SITE), one for each of the six checks, so the location tells which fired.
+template <typename Site>
+std::int32_t CheckedAdd(std::int32_t augend, std::int32_t addend, Site site) {
   std::int32_t sum;
-  if (__builtin_add_overflow(augend, addend, &sum)) RaiseIntOverflow();
+  if (__builtin_add_overflow(augend, addend, &sum)) [[unlikely]] {
+    site();
+  }
   return sum;
 }
 
-template <Evaluation>
-CHECK_SITE std::int32_t CheckedSubtract(std::int32_t minuend, std::int32_t subtrahend) {
+template <typename Site>
+std::int32_t CheckedSubtract(std::int32_t minuend, std::int32_t subtrahend, Site site) {
   std::int32_t difference;
-  if (__builtin_sub_overflow(minuend, subtrahend, &difference)) RaiseIntOverflow();
+  if (__builtin_sub_overflow(minuend, subtrahend, &difference)) [[unlikely]] {
+    site();
+  }
   return difference;
 }
 
-template <Evaluation>
-CHECK_SITE std::int32_t CheckedMultiply(std::int32_t multiplicand, std::int32_t multiplier) {
+template <typename Site>
+std::int32_t CheckedMultiply(std::int32_t multiplicand, std::int32_t multiplier, Site site) {
   std::int32_t product;
-  if (__builtin_mul_overflow(multiplicand, multiplier, &product)) RaiseIntOverflow();
+  if (__builtin_mul_overflow(multiplicand, multiplier, &product)) [[unlikely]] {
+    site();
+  }
   return product;
 }
 
@@ -42,7 +46,6 @@ CHECK_SITE std::int32_t CheckedMultiply(std::int32_t multiplicand, std::int32_t 
 //    (-1)^i i (i + 1), which first leaves the range at step 46341.
 //  - Every other n ends within 1625 steps of nCk (n = -3 is the slowest) and 13 of nPk.
 std::int32_t CombinationCount(std::int32_t n, std::int32_t k) {
-  constexpr Evaluation kThis = Evaluation::kCombination;
   constexpr std::int32_t kMinusTwoFailingStep = 46341;
   std::int32_t c = 1;
   if (k < 1) return c;
@@ -55,9 +58,9 @@ std::int32_t CombinationCount(std::int32_t n, std::int32_t k) {
     c = kMinusTwoFailingStep;
   }
   for (;; ++i) {
-    std::int32_t t = CheckedAdd<kThis>(n, 1);
-    t = CheckedSubtract<kThis>(t, i);
-    t = CheckedMultiply<kThis>(t, c);
+    std::int32_t t = CheckedAdd(n, 1, OVERFLOW_CHECK_SITE);
+    t = CheckedSubtract(t, i, OVERFLOW_CHECK_SITE);
+    t = CheckedMultiply(t, c, OVERFLOW_CHECK_SITE);
     // Exact: t is C(n, i - 1) * (n + 1 - i), which is i * C(n, i) for every integer n.
     c = t / i;
     if (c == 0 || i == k) return c;
@@ -65,13 +68,12 @@ std::int32_t CombinationCount(std::int32_t n, std::int32_t k) {
 }
 
 std::int32_t PermutationCount(std::int32_t n, std::int32_t k) {
-  constexpr Evaluation kThis = Evaluation::kPermutation;
   std::int32_t p = 1;
   if (k < 1) return p;
   for (std::int32_t i = 1;; ++i) {
-    std::int32_t t = CheckedAdd<kThis>(n, 1);
-    t = CheckedSubtract<kThis>(t, i);
-    p = CheckedMultiply<kThis>(t, p);
+    std::int32_t t = CheckedAdd(n, 1, OVERFLOW_CHECK_SITE);
+    t = CheckedSubtract(t, i, OVERFLOW_CHECK_SITE);
+    p = CheckedMultiply(t, p, OVERFLOW_CHECK_SITE);
     if (p == 0 || i == k) return p;
   }
 }

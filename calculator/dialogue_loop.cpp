@@ -14,38 +14,38 @@ void WriteCountLine(ConsoleStreams& console, std::int32_t n, std::string_view si
 
 }  // namespace
 
-// Each statement ends in its own IoCheck, and a failure location names that check, so the
-// statements stay written out one by one.
+// Each statement ends in an IoCheck of its own site, so that a failure location names the
+// statement; they stay written out one by one.
 void DialogueLoop(ConsoleStreams& console) {
   console.WriteText(texts::kTitle);
   console.EndLine();
-  console.IoCheck();
+  console.IoCheck(IO_CHECK_SITE);
   std::int32_t n;
   do {
     console.EndLine();
-    console.IoCheck();
+    console.IoCheck(IO_CHECK_SITE);
 
     console.WriteText(texts::kTotalCountPrompt);
     console.EndStatement();
-    console.IoCheck();
+    console.IoCheck(IO_CHECK_SITE);
     n = console.ReadInteger();
     // The line is dropped after a malformed number too; the check after it reports the number.
     console.DiscardLine();
-    console.IoCheck();
+    console.IoCheck(IO_CHECK_SITE);
 
     console.WriteText(texts::kTakenCountPrompt);
     console.EndStatement();
-    console.IoCheck();
+    console.IoCheck(IO_CHECK_SITE);
     const std::int32_t k = console.ReadInteger();
     console.DiscardLine();
-    console.IoCheck();
+    console.IoCheck(IO_CHECK_SITE);
 
     const std::int32_t c = CombinationCount(n, k);
     WriteCountLine(console, n, texts::kCombinationSign, k, c);
-    console.IoCheck();
+    console.IoCheck(IO_CHECK_SITE);
 
     const std::int32_t p = PermutationCount(n, k);
     WriteCountLine(console, n, texts::kPermutationSign, k, p);
-    console.IoCheck();
+    console.IoCheck(IO_CHECK_SITE);
   } while (n != 0);
 }

@@ -108,14 +108,10 @@ char* ConsoleStreams::WriteOutFullBlock(const char* end) {
   return output_.buffer.data() + past_the_block;
 }
 
-void ConsoleStreams::IoCheck() {
-  // A check finds a code once in a run, at its end.
-  if (pending_code_ == 0) [[likely]] {
-    return;
-  }
+void ConsoleStreams::RaisePendingFailure() {
   const std::int32_t code = pending_code_;
   pending_code_ = 0;
-  RaiseInOutError(code, pending_origin_, __builtin_return_address(0));
+  RaiseInOutError(code, pending_origin_, CodeAddress(__builtin_return_address(0)));
 }
 
 void ConsoleStreams::FlushOutput() {

@@ -90,8 +90,18 @@ class ConsoleStreams {
     }
   }
 
-  // Raises EInOutError when a code is pending; each call is a check site of its own.
-  CHECK_SITE void IoCheck();
+  // Raises EInOutError when a code is pending, through the site's own function
+  // (IO_CHECK_SITE), whose call of RaisePendingFailure is the failure location.
+  template <typename Site>
+  void IoCheck(Site site) {
+    // A check finds a code once in a run, at its end.
+    if (pending_code_ != 0) [[unlikely]] {
+      site(*this);
+    }
+  }
+  // Clears the pending code and raises its failure, located at the point this call returns
+  // to; called by a check site alone.
+  [[noreturn, gnu::noinline]] void RaisePendingFailure();
 
   // Writes out the pending output whatever the device, so that a failed write can be checked
   // while the stream is still open to take the report.

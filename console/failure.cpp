@@ -72,4 +72,4 @@ void RaiseInOutError(std::int32_t code, CodeOrigin origin, const void* location)
   Raise<EInOutError>(location, code, origin);
 }
 
-void RaiseIntOverflow() { Raise<EIntOverflow>(__builtin_return_address(0)); }
+void RaiseIntOverflow() { Raise<EIntOverflow>(CodeAddress(__builtin_return_address(0))); }

@@ -88,5 +88,17 @@ FailureHandler ArmFailureHandler(FailureHandler handler);
 // start-up takes its place. The object lives until the program ends, or, in a program that
 // goes on after a raise as the tests do, until the next raise.
 [[noreturn]] void RaiseInOutError(std::int32_t code, CodeOrigin origin, const void* location);
-// For a checked operation whose result does not fit: the location is the point it returns to.
+// For a checked operation whose result does not fit: the location is the point it returns to,
+// in the site's own function (OVERFLOW_CHECK_SITE).
 [[noreturn, gnu::noinline]] void RaiseIntOverflow();
+
+// The place in the code that a return address names. On ARM its bit 0 tells the Thumb state
+// to return in, not the address: code lies at even addresses in both states.
+inline const void* CodeAddress(const void* return_address) {
+#if defined(__arm__)
+  return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(return_address) &
+                                       ~std::uintptr_t{1});
+#else
+  return return_address;
+#endif
+}

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReferenceReader::Read expected = reference.ReadStatement();
     const std::int32_t value = console.ReadInteger();
     console.DiscardLine();
-    const auto raise = CatchRaise([&] { console.IoCheck(); });
+    const auto raise = CatchRaise([&] { console.IoCheck(IO_CHECK_SITE); });
     const std::int32_t code = raise ? dynamic_cast<const EInOutError&>(*raise->failure).Code() : 0;
     if (value != expected.value || code != expected.code) {
       std::fprintf(stderr, "read %d with code %d, the reference %d with code %d\n", value, code,

@@ -66,7 +66,7 @@ bool ReadImageBase(std::string_view line, std::uint64_t& address) {
   return ReadHex(line, address);
 }
 
-// "    48f5:\te8 b6 1d 00 00       \tcall   66b0 <ConsoleStreams::IoCheck()>": the address, the
+// "    48f5:\te8 b6 1d 00 00       \tcall   66b0 <RaiseIntOverflow()>": the address, the
 // count of its bytes and the mnemonic with its operands.
 bool ReadInstruction(std::string_view line, std::uint64_t& address, std::uint64_t& length,
                      std::string& text) {
@@ -84,9 +84,9 @@ bool ReadInstruction(std::string_view line, std::uint64_t& address, std::uint64_
   return length > 0;
 }
 
-// The name between the angle brackets of "call   66b0 <ConsoleStreams::IoCheck()>". On POWER a
-// call within the program enters after the function's first instructions, which set up its table
-// of contents: "bl 3d58 <ConsoleStreams::IoCheck()+0x8>" calls the function too.
+// The name between the angle brackets of "call   66b0 <RaiseIntOverflow()>". On POWER a call
+// within the program enters after the function's first instructions, which set up its table of
+// contents: "bl 3d58 <RaiseIntOverflow()+0x8>" calls the function too.
 std::string CalledFunction(std::string_view text) {
   const std::size_t open = text.find('<');
   const std::size_t close = text.rfind('>');

@@ -28,7 +28,7 @@ void PrintTo(const Read& read, std::ostream* out) {
 Read ReadStatement(ConsoleStreams& console) {
   const std::int32_t value = console.ReadInteger();
   console.DiscardLine();
-  const auto raise = CatchRaise([&] { console.IoCheck(); });
+  const auto raise = CatchRaise([&] { console.IoCheck(IO_CHECK_SITE); });
   if (!raise) return {value, 0};
   return {value, dynamic_cast<const EInOutError&>(*raise->failure).Code()};
 }

@@ -15,7 +15,7 @@ namespace {
 
 // The code the check raises, 0 when it raises nothing.
 std::int32_t CheckedCode(ConsoleStreams& console) {
-  const auto raise = CatchRaise([&] { console.IoCheck(); });
+  const auto raise = CatchRaise([&] { console.IoCheck(IO_CHECK_SITE); });
   return raise ? dynamic_cast<const EInOutError&>(*raise->failure).Code() : 0;
 }
 

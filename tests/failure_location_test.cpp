@@ -1,89 +1,216 @@
-// The failure locations of the real program against its file: each check site shows its own
-// offset, which with the image base that the file states lands right after a call of its check.
+// The failure locations of the real program against its file: every way to a check site shows
+// one and the same offset, no two sites share one, and each offset, with the image base that
+// the file states, lands right after the one call of its raise in that site's own function.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/texts.h"
 #include "tests/code_listing.h"
 #include "tests/failing_write.h"
-#include "tests/transcript.h"
 
 namespace {
 
-using transcript::Prompts;
-using transcript::Title;
-
 constexpr std::string_view kInOutError = "EInOutError";
 constexpr std::string_view kIntOverflow = "EIntOverflow";
+constexpr std::size_t kBlockSize = 128;
+
+// One way to a check site: the input, the device, and the write that fails (0 for none).
+struct Way {
+  const char* name;
+  FailingWriteSetup setup;
+};
 
 struct CheckSite {
   const char* name;
-  std::string input;
-  std::size_t failing_write;  // 0 for none
-  std::string before;         // what the program shows before its report
-  std::string_view class_name = kInOutError;
-  OutputDevice output = OutputDevice::kCharacterDevice;
+  std::string_view class_name;
+  std::vector<Way> ways;
 };
 
-// On a character device the writes of this input are the title, the empty line, the n prompt,
-// the k prompt, the nCk line and the nPk line, one for each statement.
-const std::string kTwoPasses = "5\r\n2\r\n0\r\n0\r\n";
-const std::string kFirstPrompt = Title() + "\r\n" + std::string(texts::kTotalCountPrompt);
-
-const CheckSite kSites[] = {
-    {"title", kTwoPasses, 1, ""},
-    {"empty line", kTwoPasses, 2, Title()},
-    {"n prompt", kTwoPasses, 3, Title() + "\r\n"},
-    {"n read", "abc\r\n", 0, kFirstPrompt},
-    {"k prompt", kTwoPasses, 4, kFirstPrompt},
-    {"k read", "5\r\nabc\r\n", 0, Title() + Prompts()},
-    {"nCk line", kTwoPasses, 5, Title() + Prompts()},
-    {"nPk line", kTwoPasses, 6,
-     Title() + Prompts() + transcript::CountLine(5, texts::kCombinationSign, 2, 10)},
-    // To a file, a short session makes one write, at its end; its report is the next.
-    {"end", "0\r\n0\r\n", 1, "", kInOutError, OutputDevice::kFile},
-    {"nCk add", "2147483647\r\n1\r\n", 0, Title() + Prompts(), kIntOverflow},
-    {"nCk subtract", "-2147483648\r\n2\r\n", 0, Title() + Prompts(), kIntOverflow},
-    {"nCk multiply", "30\r\n15\r\n", 0, Title() + Prompts(), kIntOverflow},
-    {"nPk multiply", "13\r\n13\r\n", 0, Title() + Prompts() + "13 C 13 = 1\r\n", kIntOverflow},
-};
-
-// The function whose call is the check site of the failure class.
-std::string_view CheckOf(std::string_view class_name) {
-  return class_name == kInOutError ? "ConsoleStreams::IoCheck()" : "RaiseIntOverflow()";
+Way OnAConsole(const char* name, std::size_t failing_write) {
+  return {name, {"5\r\n2\r\n0\r\n0\r\n", OutputDevice::kCharacterDevice, failing_write}};
 }
 
-TEST(FailureLocations, EachCheckSiteShowsItsOwnPointRightAfterACallOfItsCheck) {
+Way FromAFile(const char* name, std::string input) {
+  return {name, {std::move(input), OutputDevice::kFile, 0}};
+}
+
+// The statements that write, in the order a session of these passes makes them, each with the
+// number of bytes it writes.
+enum class Statement { kTitle, kEmptyLine, kTotalPrompt, kTakenPrompt, kCountLineC, kCountLineP };
+
+struct Pass {
+  int n;
+  int k;
+  int c;
+  int p;
+};
+
+std::vector<std::pair<Statement, std::size_t>> WritesOf(const std::vector<Pass>& passes) {
+  const auto line = [](const Pass& pass, int count) {
+    return std::to_string(pass.n).size() + 3 + std::to_string(pass.k).size() + 3 +
+           std::to_string(count).size() + 2;
+  };
+  std::vector<std::pair<Statement, std::size_t>> writes = {
+      {Statement::kTitle, texts::kTitle.size() + 2}};
+  for (const Pass& pass : passes) {
+    writes.insert(writes.end(), {{Statement::kEmptyLine, 2},
+                                 {Statement::kTotalPrompt, texts::kTotalCountPrompt.size()},
+                                 {Statement::kTakenPrompt, texts::kTakenCountPrompt.size()},
+                                 {Statement::kCountLineC, line(pass, pass.c)},
+                                 {Statement::kCountLineP, line(pass, pass.p)}});
+  }
+  return writes;
+}
+
+// A session to a file in which the statement fills a block: that block's write then fails in
+// the middle of the statement.
+Way FullBlockIn(const char* name, Statement statement) {
+  for (int n = 1; n < 100000; ++n) {
+    for (int passes = 1; passes <= 3; ++passes) {
+      std::vector<Pass> session(passes, Pass{n, 1, n, n});
+      session.push_back({0, 0, 1, 1});
+      std::size_t written = 0;
+      for (const auto& [which, size] : WritesOf(session)) {
+        const std::size_t blocks_before = written / kBlockSize;
+        written += size;
+        if (which != statement || written / kBlockSize == blocks_before) continue;
+        std::string input;
+        for (const Pass& pass : session) {
+          input += std::to_string(pass.n) + "\r\n" + std::to_string(pass.k) + "\r\n";
+        }
+        return {name, {input, OutputDevice::kFile, blocks_before + 1}};
+      }
+    }
+  }
+  ADD_FAILURE() << "no session fills a block in " << name;
+  return {name, {}};
+}
+
+// Blanks that put the next byte at the end of the first delivery of a file.
+std::string BlanksUpTo(std::size_t last_byte) { return std::string(last_byte, ' '); }
+
+std::vector<CheckSite> Sites() {
+  using enum Statement;
+  return {
+      {"title", kInOutError, {OnAConsole("on a console", 1)}},
+      {"empty line",
+       kInOutError,
+       {OnAConsole("on a console", 2), FullBlockIn("a full block to a file", kEmptyLine)}},
+      {"n prompt",
+       kInOutError,
+       {OnAConsole("on a console", 3), FullBlockIn("a full block to a file", kTotalPrompt)}},
+      {"n read",
+       kInOutError,
+       {
+           FromAFile("a line ended by CR LF", "abc\r\n"),
+           FromAFile("a word after the text", "abc def\r\n"),
+           FromAFile("a lone CR", "abc\r5\r\n"),
+           FromAFile("lone LFs", "abc\n5\n"),
+           FromAFile("the end of input", "abc"),
+           FromAFile("a sign and no digits", "-\r\n"),
+           FromAFile("the text too long", std::string(40, '9') + "\r\n"),
+           FromAFile("a line end across two deliveries", BlanksUpTo(kBlockSize - 4) + "abc\r\n"),
+           FromAFile("a text across two deliveries", BlanksUpTo(kBlockSize - 2) + "abc\r\n"),
+       }},
+      {"k prompt",
+       kInOutError,
+       {OnAConsole("on a console", 4), FullBlockIn("a full block to a file", kTakenPrompt)}},
+      {"k read",
+       kInOutError,
+       {
+           FromAFile("after n read in place", "5\r\nabc\r\n"),
+           FromAFile("after n read the general way", "+5 and more\r\nabc def\r\n"),
+           FromAFile("the end of input", "5\r\nabc"),
+           FromAFile("a line end across two deliveries",
+                     "5\r\n" + BlanksUpTo(kBlockSize - 7) + "abc\r\n"),
+       }},
+      {"nCk line",
+       kInOutError,
+       {OnAConsole("on a console", 5), FullBlockIn("a full block to a file", kCountLineC)}},
+      {"nPk line",
+       kInOutError,
+       {OnAConsole("on a console", 6), FullBlockIn("a full block to a file", kCountLineP)}},
+      // To a file, a short session makes one write, at its end.
+      {"end", kInOutError, {{"a short session to a file", {"0\r\n0\r\n", OutputDevice::kFile, 1}}}},
+      {"nCk add",
+       kIntOverflow,
+       {FromAFile("k 1", "2147483647\r\n1\r\n"), FromAFile("k 20", "2147483647\r\n20\r\n")}},
+      {"nCk subtract",
+       kIntOverflow,
+       {FromAFile("k 2", "-2147483648\r\n2\r\n"), FromAFile("k 9", "-2147483648\r\n9\r\n")}},
+      {"nCk multiply",
+       kIntOverflow,
+       {FromAFile("30 and 15", "30\r\n15\r\n"), FromAFile("46342 and 2", "46342\r\n2\r\n"),
+        FromAFile("-3 and 1700", "-3\r\n1700\r\n"), FromAFile("-2 and 50000", "-2\r\n50000\r\n")}},
+      {"nPk multiply",
+       kIntOverflow,
+       {FromAFile("13 and 13", "13\r\n13\r\n"), FromAFile("13 and 14", "13\r\n14\r\n"),
+        FromAFile("-1 and 13", "-1\r\n13\r\n")}},
+  };
+}
+
+// The function whose one call in each site's function raises the failure of the class.
+std::string_view RaiseOf(std::string_view class_name) {
+  return class_name == kInOutError ? "ConsoleStreams::RaisePendingFailure()" : "RaiseIntOverflow()";
+}
+
+// The location that the report of the class in the output shows.
+std::optional<std::string> ReportedLocation(const std::string& output,
+                                            std::string_view class_name) {
+  const std::string lead = std::string(class_name) + std::string(texts::kReportAfterClassName) +
+                           std::string(ProgramModuleName()) +
+                           std::string(texts::kReportAfterModuleName);
+  const std::size_t at = output.rfind(lead);
+  if (at == std::string::npos || output.size() < at + lead.size() + 8) return std::nullopt;
+  std::string location = output.substr(at + lead.size(), 8);
+  for (const char digit : location) {
+    if (!((digit >= '0' && digit <= '9') || (digit >= 'A' && digit <= 'F'))) return std::nullopt;
+  }
+  return location;
+}
+
+TEST(FailureLocations, EveryWayToACheckSiteShowsItsOneLocationAndNoOtherSiteShowsIt) {
   const CodeListing listing(ProgramListingPath());
   ASSERT_TRUE(listing.HasCode()) << "no code in " << ProgramListingPath();
-  std::map<std::string, const char*> site_at;
-  for (const CheckSite& site : kSites) {
-    const FailingWriteRun run = RunWithFailingWrite({site.input, site.output, site.failing_write});
-    EXPECT_EQ(run.exit_status, 1) << site.name;
-    const std::string location =
-        transcript::LocationAfter(run.output, site.before, site.class_name, ProgramModuleName());
-    if (location.empty()) {
-      ADD_FAILURE() << site.name << ": no report";
-      continue;
+  std::map<std::string, std::string> site_at;
+  for (const CheckSite& site : Sites()) {
+    std::set<std::string> locations;
+    for (const Way& way : site.ways) {
+      const FailingWriteRun run = RunWithFailingWrite(way.setup);
+      EXPECT_EQ(run.exit_status, 1) << site.name << ", " << way.name;
+      const std::optional<std::string> location = ReportedLocation(run.output, site.class_name);
+      if (!location) {
+        ADD_FAILURE() << site.name << ", " << way.name << ": no report of " << site.class_name;
+        continue;
+      }
+      locations.insert(*location);
+      const std::uint64_t address = listing.ImageBase() + std::stoull(*location, nullptr, 16);
+      EXPECT_EQ(listing.CallEndingAt(address), RaiseOf(site.class_name))
+          << site.name << ", " << way.name << " at " << *location;
     }
-    const std::uint64_t address = listing.ImageBase() + std::stoull(location, nullptr, 16);
-    EXPECT_EQ(listing.CallEndingAt(address), CheckOf(site.class_name))
-        << site.name << " at " << location;
-    const auto [first, fresh] = site_at.emplace(location, site.name);
-    EXPECT_TRUE(fresh) << site.name << " shows the location of " << first->second;
+    EXPECT_EQ(locations.size(), 1U) << site.name << " shows more than one location";
+    for (const std::string& location : locations) {
+      const auto [first, fresh] = site_at.emplace(location, site.name);
+      EXPECT_TRUE(fresh) << site.name << " shows the location of " << first->second;
+    }
   }
 }
 
-// For the same n and k, nCk makes every addition and subtraction of nPk before it, or ends
-// where none of them can fail (n is -1, -2, or 0 or more), so no input reaches those two
-// sites: each of the six checked operations is seen in the code alone.
-TEST(FailureLocations, EveryCheckedOperationRaisesFromACallOfItsOwn) {
+// Each check site calls its raise once, in a function of its own, so the image holds one call
+// for each site: nine statements' checks, and the six checked operations, of which nPk's
+// addition and subtraction no input reaches (for the same n and k, nCk makes each of them
+// first, or ends where none of them can fail).
+TEST(FailureLocations, TheImageHoldsOneCallOfARaiseForEachCheckSite) {
   const CodeListing listing(ProgramListingPath());
-  EXPECT_EQ(listing.PointsAfterCallsOf(CheckOf(kIntOverflow)).size(), 6U);
+  EXPECT_EQ(listing.PointsAfterCallsOf(RaiseOf(kInOutError)).size(), 9U);
+  EXPECT_EQ(listing.PointsAfterCallsOf(RaiseOf(kIntOverflow)).size(), 6U);
 }
 
 }  // namespace
