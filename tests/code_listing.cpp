@@ -3,6 +3,7 @@
 #include "tests/code_listing.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <limits>
@@ -67,7 +68,9 @@ bool ReadImageBase(std::string_view line, std::uint64_t& address) {
 }
 
 // "    48f5:\te8 b6 1d 00 00       \tcall   66b0 <RaiseIntOverflow()>": the address, the
-// count of its bytes and the mnemonic with its operands.
+// count of its bytes and the mnemonic with its operands. Some architectures list the bytes in
+// groups of an instruction word ("94000821" on arm64, "f001 fbdb" on Thumb), so the count is
+// of hex digits, two for each byte.
 bool ReadInstruction(std::string_view line, std::uint64_t& address, std::uint64_t& length,
                      std::string& text) {
   const std::size_t colon = line.find(":\t");
@@ -76,10 +79,10 @@ bool ReadInstruction(std::string_view line, std::uint64_t& address, std::uint64_
       !ReadHex(line.substr(line.find_first_not_of(' ')), address)) {
     return false;
   }
-  std::istringstream bytes(std::string(line.substr(colon + 2, bytes_end - colon - 2)));
-  std::string byte;
-  for (length = 0; bytes >> byte; ++length) {
-  }
+  const std::string_view bytes = line.substr(colon + 2, bytes_end - colon - 2);
+  length = static_cast<std::uint64_t>(std::ranges::count_if(
+               bytes, [](char digit) { return std::isxdigit(static_cast<unsigned char>(digit)); })) /
+           2;
   text = line.substr(bytes_end + 1);
   return length > 0;
 }

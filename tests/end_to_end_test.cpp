@@ -102,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(FileAndPipe, EndToEnd,
                          });
 
 TEST(SystemCalls, AFileOrPipeGetsWhole128ByteBlocksAndTheRestAtTheEnd) {
+  if (!WhyNoProgramCanBeTraced().empty()) GTEST_SKIP() << WhyNoProgramCanBeTraced();
   const transcript::Session session = transcript::Passes(300, 300);
   const std::string& expected = session.output;
   const ScratchDirectory scratch;

@@ -185,6 +185,9 @@ ProcessResult RunProgram(const ProcessSetup& setup) {
     case OutputKind::kDeviceFull:
       output = AboveStandardStreams(open("/dev/full", O_WRONLY));
       break;
+    case OutputKind::kNullDevice:
+      output = AboveStandardStreams(open("/dev/null", O_WRONLY));
+      break;
     case OutputKind::kPipe:
     case OutputKind::kPipeClosedEarly: {
       int ends[2];

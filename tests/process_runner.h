@@ -7,11 +7,11 @@
 #include <vector>
 
 enum class InputKind { kFile, kClosed, kDirectory };
-enum class OutputKind { kFile, kPipe, kClosed, kDeviceFull, kPipeClosedEarly };
+enum class OutputKind { kFile, kPipe, kClosed, kDeviceFull, kPipeClosedEarly, kNullDevice };
 
 inline void PrintTo(OutputKind kind, std::ostream* out) {
   static const char* const kNames[] = {"a file", "a pipe", "closed", "/dev/full",
-                                       "a pipe closed early"};
+                                       "a pipe closed early", "/dev/null"};
   *out << kNames[static_cast<int>(kind)];
 }
 

@@ -183,7 +183,24 @@ void Follow(pid_t child, const TraceSetup& setup, TracedRun& run) {
   }
 }
 
+std::string ProbeTracing() {
+  const pid_t child = fork();
+  if (child == 0) _exit(ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 ? 0 : errno);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+    return "a child to trace cannot be started";
+  }
+  if (WEXITSTATUS(status) == ENOSYS) return "ptrace is not there (qemu-user has none)";
+  if (WEXITSTATUS(status) != 0) return "ptrace is refused here";
+  return "";
+}
+
 }  // namespace
+
+const std::string& WhyNoProgramCanBeTraced() {
+  static const std::string kWhy = ProbeTracing();
+  return kWhy;
+}
 
 TracedRun TraceReadsAndWrites(const TraceSetup& setup) {
   const bool to_pipe = setup.output == TracedOutput::kPipe;
