@@ -31,7 +31,8 @@ if(WIN32)
   install(TARGETS combperm RUNTIME DESTINATION .)
   install(FILES ${readme} ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME combperm-${PROJECT_VERSION}-windows-x86_64)
+  # The 64-bit and the 32-bit program each have an archive, named by the processor.
+  set(CPACK_PACKAGE_FILE_NAME combperm-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   # The program is compiled and linked as Debian builds a package's programs: with the flags
