@@ -101,6 +101,7 @@ TEST(ReportEndToEnd, HasALineFeedAloneAfterItsFirstLine) {
 const transcript::Session kManyPasses = transcript::Passes(2000, 30);
 
 TEST(ReportEndToEnd, GivesTheModuleNameInCodePage932) {
+  if (!CanLoadLocale("C.UTF-8")) GTEST_SKIP() << "C.UTF-8: " << kLocaleMissing;
   // 組 has a code page 932 form, é and the emoji have none; in the C locale no byte above
   // 127 is a character.
   const ScratchDirectory scratch;

@@ -184,6 +184,7 @@ TEST(Terminal, InAUtf8LocaleShowsTheReportInJapanese) {
 }
 
 TEST(Terminal, ShowsACharacterSplitBetweenTwoBlocksWhole) {
+  if (!CanLoadLocale("C.UTF-8")) GTEST_SKIP() << "C.UTF-8: " << kLocaleMissing;
   // The report begins a block of its own; after "EInOutErrorがモジュール " (24 bytes) and the
   // "c", every 組 of the name takes 2 bytes, so the one at byte 127 is cut by the block end.
   const ScratchDirectory scratch;
