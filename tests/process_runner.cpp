@@ -2,7 +2,6 @@
 #include "tests/process_runner.h"
 
 #include <fcntl.h>
-#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/personality.h>
@@ -158,13 +157,6 @@ pid_t Spawn(const std::string& program, const std::array<int, 3>& streams, char*
 }
 
 }  // namespace
-
-bool CanLoadLocale(const char* name) {
-  const locale_t locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr));
-  if (locale == static_cast<locale_t>(nullptr)) return false;
-  freelocale(locale);
-  return true;
-}
 
 const std::string& ProgramPath() {
   static const std::string path = COMBPERM_PROGRAM;

@@ -41,13 +41,6 @@ ProcessResult RunProgram(const ProcessSetup& setup);
 // The path of the combperm under test.
 const std::string& ProgramPath();
 
-// Whether the C library can load the locale. Under qemu-user the locale files are the host's,
-// of its byte order, which a C library of the other byte order cannot load.
-bool CanLoadLocale(const char* name);
-inline constexpr char kLocaleMissing[] =
-    "this C library cannot load the locale (under qemu-user the host's locale files may be of "
-    "the other byte order)";
-
 // A new, empty directory for one test's files, removed with everything in it at the end.
 class ScratchDirectory {
  public:
