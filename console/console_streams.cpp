@@ -7,16 +7,13 @@
 #include <span>
 
 #include "console/failure.h"
+#include "console/io_codes.h"
 #include "console/number_text.h"
 
 namespace {
 
 constexpr unsigned char kLastBlank = 32;
 constexpr std::size_t kNumberTextMost = 32;
-
-constexpr std::int32_t kFileNotOpenForInput = 104;
-constexpr std::int32_t kFileNotOpenForOutput = 105;
-constexpr std::int32_t kInvalidNumericFormat = 106;
 
 }  // namespace
 
@@ -63,7 +60,7 @@ std::int32_t ConsoleStreams::ReadIntegerAcrossRefills() {
   }
   const auto converted = ConvertNumberText({text.data(), length});
   if (!converted) {
-    LeaveCode(kInvalidNumericFormat);
+    LeaveCode(io_codes::kInvalidNumericFormat);
     return 0;
   }
   return *converted;
@@ -83,7 +80,7 @@ void ConsoleStreams::DiscardLineAcrossRefills() {
 
 void ConsoleStreams::WriteTextInBlocks(std::string_view bytes) {
   if (output_.mode != Mode::kOutput && !OpenOutput()) {
-    LeaveCode(kFileNotOpenForOutput);
+    LeaveCode(io_codes::kFileNotOpenForOutput);
     return;
   }
   while (!bytes.empty()) {
@@ -151,7 +148,7 @@ bool ConsoleStreams::RefillInput() {
 bool ConsoleStreams::OpenInput() {
   const platform::Handle handle = system_.GetStdHandle(platform::StandardHandle::kInput);
   if (handle == platform::kInvalidHandle) {
-    LeaveCode(kFileNotOpenForInput);
+    LeaveCode(io_codes::kFileNotOpenForInput);
     return false;
   }
   input_.mode = Mode::kInput;
@@ -171,7 +168,7 @@ bool ConsoleStreams::OpenOutput() {
   const platform::FileType type = system_.GetFileType(handle);
   if (type == platform::FileType::kUnknown) {
     system_.CloseHandle(handle);
-    LeaveCode(kFileNotOpenForOutput);
+    LeaveCode(io_codes::kFileNotOpenForOutput);
     return false;
   }
   output_.mode = Mode::kOutput;

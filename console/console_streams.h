@@ -10,6 +10,7 @@
 #include "console/check_site.h"
 #include "console/decimal_text.h"
 #include "console/failure.h"
+#include "console/io_codes.h"
 #include "console/texts.h"
 #include "platform/system_services.h"
 
@@ -80,7 +81,7 @@ class ConsoleStreams {
   void EndStatement() {
     // Only a standard output that cannot be opened is not open here.
     if (output_.mode != Mode::kOutput) [[unlikely]] {
-      LeaveCode(kFileNotOpen);
+      LeaveCode(io_codes::kFileNotOpen);
       return;
     }
     // Unlikely for the files and pipes of a batch; a console takes it every time, but then a
@@ -116,7 +117,6 @@ class ConsoleStreams {
   // Room past the output block, so that short pieces can be made in place before the block
   // goes out.
   static constexpr std::size_t kRoomPastTheBlock = 64;
-  static constexpr std::int32_t kFileNotOpen = 103;
   // The end of input, placed by a refill that finds it or met in the bytes themselves. The input
   // stream never moves past it, so once it is reached every read sees the end.
   static constexpr unsigned char kEndOfInput = 26;

@@ -5,41 +5,38 @@
 #include <cstdint>
 #include <string_view>
 
-namespace decimal {
-
-inline constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-inline int DigitCount(std::uint32_t magnitude) {
+// The number of decimal digits of the magnitude, 1 to 10.
+inline int DecimalDigitCount(std::uint32_t magnitude) {
   int count = 1;
   for (std::uint32_t bound = 10; count < 10 && magnitude >= bound; bound *= 10) ++count;
   return count;
 }
-
-}  // namespace decimal
 
 // Writes the text at out, at most 11 bytes ("-2147483648"), and returns its end. The digits are
 // made from the end, two at a time, and inline. One at a time, the batch takes 146 instructions
 // a pass more; out of line, 34 more. Neither alone shows a time gain beyond the noise, but
 // without both the batch came out 4 to 6 % slower than the build before them.
 inline char* WriteDecimal(std::int32_t value, char* out) {
+  // "00" to "99", so that a pair of digits is one look-up.
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   // The magnitude is taken unsigned, so that -2147483648 has one too.
   std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : value;
   if (value < 0) *out++ = '-';
-  char* const end = out + decimal::DigitCount(magnitude);
+  char* const end = out + DecimalDigitCount(magnitude);
   char* digit = end;
   while (magnitude >= 100) {
     const std::uint32_t pair = magnitude % 100 * 2;
     magnitude /= 100;
-    *--digit = decimal::kDigitPairs[pair + 1];
-    *--digit = decimal::kDigitPairs[pair];
+    *--digit = kDigitPairs[pair + 1];
+    *--digit = kDigitPairs[pair];
   }
   if (magnitude >= 10) {
     const std::size_t pair = magnitude * std::size_t{2};
-    *--digit = decimal::kDigitPairs[pair + 1];
-    *--digit = decimal::kDigitPairs[pair];
+    *--digit = kDigitPairs[pair + 1];
+    *--digit = kDigitPairs[pair];
   } else {
     *--digit = static_cast<char>('0' + magnitude);
   }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "console/decimal_text.h"
+#include "console/io_codes.h"
 #include "console/texts.h"
 #include "platform/system_services.h"
 
@@ -16,9 +17,13 @@ struct TErrorRec {
 };
 
 constexpr TErrorRec kInOutErrorMessages[] = {
-    {2, texts::kFileNotFound},    {3, texts::kInvalidFileName}, {4, texts::kTooManyOpenFiles},
-    {5, texts::kAccessDenied},    {100, texts::kReadBeyondEnd}, {101, texts::kDiskFull},
-    {106, texts::kInvalidNumber},
+    {2, texts::kFileNotFound},
+    {3, texts::kInvalidFileName},
+    {4, texts::kTooManyOpenFiles},
+    {5, texts::kAccessDenied},
+    {100, texts::kReadBeyondEnd},
+    {101, texts::kDiskFull},
+    {io_codes::kInvalidNumericFormat, texts::kInvalidNumber},
 };
 
 constinit EOutOfMemory out_of_memory;

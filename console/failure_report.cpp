@@ -14,7 +14,8 @@ namespace {
 constexpr std::size_t kReportArea = 1024;
 constexpr std::size_t kModulePathMost = 4096;
 
-// Holds at most kReportArea - 1 bytes; whatever comes after that is cut off.
+// Holds at most kReportArea - 1 bytes, whatever comes after that cut off: the area keeps its
+// last byte for the terminator it was sized with, though the report is written by its length.
 class ReportText {
  public:
   void Append(std::string_view bytes) {

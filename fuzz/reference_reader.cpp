@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "console/io_codes.h"
+
 ReferenceReader::Read ReferenceReader::ReadStatement() {
   Read read{0, 0};
   while (!AtEnd() && static_cast<unsigned char>(input_[position_]) <= ' ') ++position_;
@@ -11,7 +13,7 @@ ReferenceReader::Read ReferenceReader::ReadStatement() {
     while (!AtEnd() && static_cast<unsigned char>(input_[position_]) > ' ' && text.size() < 32) {
       text += input_[position_++];
     }
-    if (!Convert(text, read.value)) read = {0, 106};
+    if (!Convert(text, read.value)) read = {0, io_codes::kInvalidNumericFormat};
   }
   while (!AtEnd()) {
     const char byte = input_[position_++];

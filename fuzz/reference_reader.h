@@ -10,7 +10,7 @@ class ReferenceReader {
  public:
   struct Read {
     std::int32_t value;
-    std::int32_t code;  // 106 for a malformed number, else 0
+    std::int32_t code;  // io_codes::kInvalidNumericFormat for a malformed number, else 0
   };
 
   ReferenceReader(std::string_view input, bool line_feed_ends_line)

@@ -50,7 +50,8 @@ class SystemServices {
   // The error number of the last call that failed.
   virtual std::int32_t GetLastError() = 0;
 
-  // The full path of the running program in code page 932, cut to fit; returns its length.
+  // The full path of the running program in code page 932, or, where it does not fit, as
+  // many whole characters of its beginning as do; returns their length.
   virtual std::size_t GetModuleFileNameA(std::span<char> into) = 0;
   // The character that ends each directory of that path.
   virtual char PathSeparator() const = 0;

@@ -12,6 +12,7 @@
 #include "calculator/calculator_program.h"
 #include "console/texts.h"
 #include "tests/byte_comparison.h"
+#include "tests/failing_sessions.h"
 #include "tests/scripted_system.h"
 #include "tests/transcript.h"
 
@@ -156,12 +157,11 @@ TEST(Allocation, TheDialogueMakesNothingInMemory) {
 
 TEST(Allocation, AFailingRunMakesOnlyItsFailureObject) {
 #ifdef COMBPERM_SEES_C_ALLOCATIONS
-  const char* const kFailingInputs[] = {"abc\r\n", "5\r\n2\r\n30\r\n15\r\n", "13\r\n13\r\n"};
-  for (const char* input : kFailingInputs) {
-    PreparedSystem system(input);
+  for (const failing_sessions::FailingSession& session : failing_sessions::kEvery) {
+    PreparedSystem system(session.input);
     const Outcome run = RunCalculatorOn(system, false);
-    EXPECT_EQ(run.status, 1) << input;
-    EXPECT_EQ(run.allocations, 1U) << input;
+    EXPECT_EQ(run.status, 1) << session.name;
+    EXPECT_EQ(run.allocations, 1U) << session.name;
   }
 #else
   GTEST_SKIP() << "the sanitizer's allocator is in place";
@@ -191,16 +191,15 @@ TEST(Allocation, TheRealSystemNamesAndPlacesAnAsciiNamedProgramWithoutMemoryOrLo
 
 TEST(OutOfMemory, TakesThePlaceOfAFailureThatCannotBeMade) {
 #ifdef COMBPERM_SEES_C_ALLOCATIONS
-  const char* const kFailingInputs[] = {"abc\r\n", "30\r\n15\r\n", "13\r\n13\r\n"};
-  for (const char* input : kFailingInputs) {
-    PreparedSystem system(input);
+  for (const failing_sessions::FailingSession& session : failing_sessions::kEvery) {
+    PreparedSystem system(session.input);
     const Outcome run = RunCalculatorOn(system, true);
-    EXPECT_EQ(run.status, 1) << input;
-    EXPECT_EQ(run.allocations, 1U) << input << ": only the failure object is asked for";
+    EXPECT_EQ(run.status, 1) << session.name;
+    EXPECT_EQ(run.allocations, 1U) << session.name << ": only the failure object is asked for";
     EXPECT_TRUE(
         SameBytes(std::string(texts::kOutOfMemory) + ".\r\n", ReportLineOf(system.Output())))
-        << input;
-    EXPECT_TRUE(system.Output().find("EOutOfMemory") != std::string::npos) << input;
+        << session.name;
+    EXPECT_TRUE(system.Output().find("EOutOfMemory") != std::string::npos) << session.name;
   }
 #else
   GTEST_SKIP() << "the sanitizer's allocator is in place";

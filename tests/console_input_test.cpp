@@ -8,6 +8,7 @@
 
 #include "console/console_streams.h"
 #include "console/failure.h"
+#include "console/io_codes.h"
 #include "tests/caught_raise.h"
 #include "tests/scripted_system.h"
 
@@ -58,7 +59,7 @@ void ReadBothWays(std::vector<ScriptedSystem::Delivery> deliveries,
       << "behind an earlier line";
 }
 
-constexpr std::int32_t kMalformed = 106;
+constexpr std::int32_t kMalformed = io_codes::kInvalidNumericFormat;
 
 struct NumberCase {
   std::string text;
@@ -236,7 +237,8 @@ TEST(ReadInteger, AsksTheSystemAgainAfterAFailedRefill) {
 TEST(ReadInteger, WithoutStandardInputLeavesCode104EachTime) {
   ScriptedSystem system;
   system.input_available = false;
-  EXPECT_EQ(ReadStatements(system, 2), (std::vector<Read>{{0, 104}, {0, 104}}));
+  EXPECT_EQ(ReadStatements(system, 2), (std::vector<Read>{{0, io_codes::kFileNotOpenForInput},
+                                                          {0, io_codes::kFileNotOpenForInput}}));
 }
 
 TEST(ReadInteger, StopsAtTheFirstLineThatHoldsANumber) {

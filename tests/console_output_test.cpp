@@ -7,6 +7,7 @@
 
 #include "console/console_streams.h"
 #include "console/failure.h"
+#include "console/io_codes.h"
 #include "tests/byte_comparison.h"
 #include "tests/caught_raise.h"
 #include "tests/scripted_system.h"
@@ -202,7 +203,7 @@ TEST(Output, PiecesWithoutStandardOutputLeave105) {
   system.output_available = false;
   ConsoleStreams console(system);
   console.WritePieces(5, " C ", 2);
-  EXPECT_EQ(CheckedCode(console), 105);
+  EXPECT_EQ(CheckedCode(console), io_codes::kFileNotOpenForOutput);
   console.CloseStreams();
   EXPECT_TRUE(system.write_calls.empty());
 }
@@ -212,10 +213,10 @@ TEST(Output, WithoutStandardOutputATextLeaves105AndTheStatement103) {
   system.output_available = false;
   ConsoleStreams console(system);
   console.WriteText("lost");
-  EXPECT_EQ(CheckedCode(console), 105);
+  EXPECT_EQ(CheckedCode(console), io_codes::kFileNotOpenForOutput);
   console.WriteText("lost");
   console.EndStatement();
-  EXPECT_EQ(CheckedCode(console), 103);
+  EXPECT_EQ(CheckedCode(console), io_codes::kFileNotOpen);
   console.CloseStreams();
   EXPECT_TRUE(system.write_calls.empty());
 }
@@ -226,7 +227,7 @@ TEST(Output, AnUnknownDeviceTypeFailsTheOpenAndClosesTheHandle) {
   ConsoleStreams console(system);
   console.WriteText("lost");
   console.EndLine();
-  EXPECT_EQ(CheckedCode(console), 103);
+  EXPECT_EQ(CheckedCode(console), io_codes::kFileNotOpen);
   EXPECT_EQ(system.closed_handles.size(), 1U);
   console.CloseStreams();
   EXPECT_TRUE(system.write_calls.empty());
@@ -248,7 +249,7 @@ TEST(PendingCode, TheCheckClearsIt) {
   system.input_available = false;
   ConsoleStreams console(system);
   console.ReadInteger();
-  EXPECT_EQ(CheckedCode(console), 104);
+  EXPECT_EQ(CheckedCode(console), io_codes::kFileNotOpenForInput);
   EXPECT_EQ(CheckedCode(console), 0);
 }
 

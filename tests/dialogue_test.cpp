@@ -11,6 +11,7 @@
 
 #include "calculator/calculator_program.h"
 #include "tests/byte_comparison.h"
+#include "tests/failing_sessions.h"
 #include "tests/scripted_system.h"
 #include "tests/transcript.h"
 
@@ -33,9 +34,6 @@ std::string ReportOf(std::string_view class_name, std::string_view message) {
   return transcript::Report(class_name, "combperm", "00AB12CD", message);
 }
 
-const std::string kInvalidNumberReport = ReportOf("EInOutError", texts::kInvalidNumber);
-const std::string kOverflowReport = ReportOf("EIntOverflow", texts::kIntegerOverflow);
-
 struct DialogueCase {
   const char* name;
   std::string input;
@@ -43,24 +41,26 @@ struct DialogueCase {
   int status;
 };
 
-const DialogueCase kDialogues[] = {
-    {"two passes", "5\r\n2\r\n0\r\n0\r\n",
-     Title() + Prompts() + CountLines(5, 2, 10, 20) + Prompts() + CountLines(0, 0, 1, 1), 0},
-    {"no input at all", "", Title() + Prompts() + CountLines(0, 0, 1, 1), 0},
-    {"one line, then the end", "5\r\n",
-     Title() + Prompts() + CountLines(5, 0, 1, 1) + Prompts() + CountLines(0, 0, 1, 1), 0},
-    {"n is 0 first", "0\r\n3\r\n", Title() + Prompts() + CountLines(0, 3, 0, 0), 0},
-    {"two numbers on the n line", "5 3\r\n2\r\n0\r\n0\r\n",
-     Title() + Prompts() + CountLines(5, 2, 10, 20) + Prompts() + CountLines(0, 0, 1, 1), 0},
-    {"negative n", "-5\r\n3\r\n0\r\n0\r\n",
-     Title() + Prompts() + CountLines(-5, 3, -35, -210) + Prompts() + CountLines(0, 0, 1, 1), 0},
-    {"abc for n", "abc\r\n2\r\n",
-     Title() + "\r\n" + std::string(texts::kTotalCountPrompt) + kInvalidNumberReport, 1},
-    {"abc for k", "5\r\nabc\r\n", Title() + Prompts() + kInvalidNumberReport, 1},
-    {"overflow in nCk", "30\r\n15\r\n", Title() + Prompts() + kOverflowReport, 1},
-    {"overflow in nPk", "13\r\n13\r\n", Title() + Prompts() + "13 C 13 = 1\r\n" + kOverflowReport,
-     1},
-};
+// Sessions that end normally, then every failing session.
+const std::vector<DialogueCase> kDialogues = [] {
+  std::vector<DialogueCase> dialogues = {
+      {"two passes", "5\r\n2\r\n0\r\n0\r\n",
+       Title() + Prompts() + CountLines(5, 2, 10, 20) + Prompts() + CountLines(0, 0, 1, 1), 0},
+      {"no input at all", "", Title() + Prompts() + CountLines(0, 0, 1, 1), 0},
+      {"one line, then the end", "5\r\n",
+       Title() + Prompts() + CountLines(5, 0, 1, 1) + Prompts() + CountLines(0, 0, 1, 1), 0},
+      {"n is 0 first", "0\r\n3\r\n", Title() + Prompts() + CountLines(0, 3, 0, 0), 0},
+      {"two numbers on the n line", "5 3\r\n2\r\n0\r\n0\r\n",
+       Title() + Prompts() + CountLines(5, 2, 10, 20) + Prompts() + CountLines(0, 0, 1, 1), 0},
+      {"negative n", "-5\r\n3\r\n0\r\n0\r\n",
+       Title() + Prompts() + CountLines(-5, 3, -35, -210) + Prompts() + CountLines(0, 0, 1, 1), 0},
+  };
+  for (const failing_sessions::FailingSession& session : failing_sessions::kEvery) {
+    dialogues.push_back({session.name, session.input,
+                         session.before + ReportOf(session.class_name, session.message), 1});
+  }
+  return dialogues;
+}();
 
 TEST(Dialogue, WritesItsTranscriptAndEndsWithItsStatus) {
   for (const DialogueCase& dialogue : kDialogues) {
@@ -119,7 +119,8 @@ std::string WrittenBefore(std::size_t statement) {
   for (std::size_t i = 0; i < statement; ++i) written += kThreePassStatements[i].second;
   return written;
 }
-// Read j comes after its prompt, statement 2 + 5 * (j / 2) + j % 2.
+// Read j comes right after its prompt, statement 2 + 5 * (j / 2) + j % 2, so the statement
+// after the read is one more.
 std::size_t StatementAfterRead(std::size_t read) { return 3 + 5 * (read / 2) + read % 2; }
 
 class DialogueFaults : public ::testing::Test {

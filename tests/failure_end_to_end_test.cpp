@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "console/io_codes.h"
 #include "tests/byte_comparison.h"
 #include "tests/c_library.h"
+#include "tests/failing_sessions.h"
 #include "tests/process_runner.h"
 #include "tests/report_table.h"
 #include "tests/transcript.h"
@@ -16,8 +19,6 @@
 namespace {
 
 using transcript::CountLines;
-using transcript::Prompts;
-using transcript::Title;
 
 constexpr char kModuleName[] = "combperm";
 
@@ -31,30 +32,24 @@ ProcessResult RunChecked(const ProcessSetup& setup) {
 
 using ReportCase = report_table::ReportCase<InputKind>;
 
-const std::string kFirstPrompt = Title() + "\r\n" + std::string(texts::kTotalCountPrompt);
+using failing_sessions::kFirstPass;
+using failing_sessions::kFirstPrompt;
 const std::string kInvalidNumber(texts::kInvalidNumber);
 const std::string kIntegerOverflow(texts::kIntegerOverflow);
 
-const ReportCase kReports[] = {
-    {"malformed n", "abc\r\n2\r\n", kFirstPrompt, "EInOutError", kInvalidNumber},
-    {"malformed k", "5\r\nabc\r\n", Title() + Prompts(), "EInOutError", kInvalidNumber},
-    {"malformed n in the second pass", "5\r\n2\r\nabc\r\n",
-     Title() + Prompts() + CountLines(5, 2, 10, 20) + "\r\n" +
-         std::string(texts::kTotalCountPrompt),
-     "EInOutError", kInvalidNumber},
-    {"nCk add", "2147483647\r\n1\r\n", Title() + Prompts(), "EIntOverflow", kIntegerOverflow},
-    {"nCk subtract", "-2147483648\r\n2\r\n", Title() + Prompts(), "EIntOverflow", kIntegerOverflow},
-    {"nCk multiply", "30\r\n15\r\n", Title() + Prompts(), "EIntOverflow", kIntegerOverflow},
-    {"nCk multiply again", "46342\r\n2\r\n", Title() + Prompts(), "EIntOverflow", kIntegerOverflow},
-    {"nPk multiply", "13\r\n13\r\n", Title() + Prompts() + "13 C 13 = 1\r\n", "EIntOverflow",
-     kIntegerOverflow},
-    {"40 digits", "1234567890123456789012345678901234567890\r\n", kFirstPrompt, "EInOutError",
-     kInvalidNumber},
-    {"no standard input", "", kFirstPrompt, "EInOutError", transcript::IoErrorMessage(104),
+const std::vector<ReportCase> kReports = report_table::EverySessionAnd<InputKind>({
+    {{"malformed n in the second pass", "5\r\n2\r\nabc\r\n",
+      kFirstPass + CountLines(5, 2, 10, 20) + "\r\n" + std::string(texts::kTotalCountPrompt),
+      "EInOutError", kInvalidNumber}},
+    {{"nCk multiply again", "46342\r\n2\r\n", kFirstPass, "EIntOverflow", kIntegerOverflow}},
+    {{"40 digits", "1234567890123456789012345678901234567890\r\n", kFirstPrompt, "EInOutError",
+      kInvalidNumber}},
+    {{"no standard input", "", kFirstPrompt, "EInOutError",
+      transcript::IoErrorMessage(io_codes::kFileNotOpenForInput)},
      InputKind::kClosed},
-    {"a directory for input", "", kFirstPrompt, "EInOutError", transcript::IoErrorMessage(EISDIR),
+    {{"a directory for input", "", kFirstPrompt, "EInOutError", transcript::IoErrorMessage(EISDIR)},
      InputKind::kDirectory},
-};
+});
 
 class ReportEndToEnd : public ::testing::TestWithParam<OutputKind> {
  protected:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/failure_report.h"
+#include "console/io_codes.h"
 #include "console/texts.h"
 #include "tests/byte_comparison.h"
 #include "tests/scripted_system.h"
@@ -40,7 +41,7 @@ class FailureReport : public ::testing::Test {
 };
 
 TEST_F(FailureReport, NamesTheClassTheModuleTheLocationAndTheMessage) {
-  EXPECT_EQ(ReportAfter("before", EInOutError(106)), 1);
+  EXPECT_EQ(ReportAfter("before", EInOutError(io_codes::kInvalidNumericFormat)), 1);
   EXPECT_TRUE(
       SameBytes("before" + Report("EInOutError", "combperm", "00AB12CD", texts::kInvalidNumber),
                 system_.Written()));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/failure.h"
+#include "console/io_codes.h"
 #include "console/texts.h"
 #include "tests/byte_comparison.h"
 #include "tests/caught_raise.h"
@@ -23,8 +24,8 @@ TEST(EInOutError, TakesItsMessageFromTheTableOrShowsTheCode) {
       {5, std::string(texts::kAccessDenied)},
       {100, std::string(texts::kReadBeyondEnd)},
       {101, std::string(texts::kDiskFull)},
-      {106, std::string(texts::kInvalidNumber)},
-      {104, IoErrorText("104")},
+      {io_codes::kInvalidNumericFormat, std::string(texts::kInvalidNumber)},
+      {io_codes::kFileNotOpenForInput, IoErrorText("104")},
       {6, IoErrorText("6")},
       {-1, IoErrorText("-1")},
       {-2147483647 - 1, IoErrorText("-2147483648")},
@@ -74,7 +75,8 @@ TEST(Failures, HaveTheirClassNamesAndBases) {
 
 TEST(Failures, RaiseCarriesTheObjectAndTheLocation) {
   int here = 0;
-  const auto raise = CatchRaise([&] { RaiseInOutError(106, CodeOrigin::kProgram, &here); });
+  const auto raise = CatchRaise(
+      [&] { RaiseInOutError(io_codes::kInvalidNumericFormat, CodeOrigin::kProgram, &here); });
   ASSERT_TRUE(raise) << "nothing was raised";
   EXPECT_EQ(raise->location, &here);
   EXPECT_EQ(raise->failure->ClassName(), "EInOutError");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/byte_comparison.h"
+#include "tests/failing_sessions.h"
 #include "tests/process_runner.h"
 #include "tests/transcript.h"
 
@@ -19,16 +20,11 @@ namespace {
 constexpr long kPage = 4096;
 const std::string kNormalSession = "5\r\n2\r\n0\r\n0\r\n";
 
-struct FailingSession {
-  const char* input;
-  const char* class_name;
-  std::string_view message;
-};
+using failing_sessions::FailingSession;
 
-const FailingSession kFailingSessions[] = {
-    {"abc\r\n", "EInOutError", texts::kInvalidNumber},
-    {"30\r\n15\r\n", "EIntOverflow", texts::kIntegerOverflow},
-};
+// One failing session of each failure class.
+const FailingSession kFailingSessions[] = {failing_sessions::kMalformedN,
+                                           failing_sessions::kNckMultiplyOverflows};
 
 ProcessResult RunWith(const std::string& input, long ProcessSetup::*limit, long bytes) {
   ProcessSetup setup;
@@ -77,8 +73,8 @@ Faultless RunWithoutLimit(const FailingSession& session) {
 }
 
 // Its own report, or the out-of-memory one where its failure object could not be made.
-void ExpectReported(const ProcessResult& result, const Faultless& faultless, const char* input,
-                    long limit) {
+void ExpectReported(const ProcessResult& result, const Faultless& faultless,
+                    const std::string& input, long limit) {
   ASSERT_FALSE(result.timed_out) << input << " at " << limit;
   ASSERT_EQ(result.signal, 0) << input << " at " << limit;
   EXPECT_EQ(result.exit_status, 1) << input << " at " << limit;

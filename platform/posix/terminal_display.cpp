@@ -26,10 +26,11 @@ constexpr const char* kUnchangedCharsets[] = {"SHIFT_JIS", "SJIS", "CP932", "WIN
 // The character set a terminal of the locale is shown in; nullptr where it takes the bytes
 // unchanged.
 const char* ShownCharset(const char* charset) {
-  // The C locale's ASCII says nothing of the terminal, which is UTF-8 almost always: a
-  // container, a bare ssh session, a fresh server. So it is shown UTF-8, as Python 3.7 and
-  // later do. A locale that the environment names but that cannot be set leaves the C locale
-  // in place, so it is served the same way.
+  // The C locale's ASCII says nothing of the terminal, and in ASCII not one character of the
+  // Japanese texts could be shown. UTF-8 is the one guess that can show them, and it is what
+  // the terminals the C locale mostly comes with take: a container, a bare ssh session, a fresh
+  // server. A locale that the environment names but that cannot be set leaves the C locale in
+  // place, so it is served the same way.
   if (strcasecmp(charset, "ANSI_X3.4-1968") == 0) return "UTF-8";
   for (const char* unchanged : kUnchangedCharsets) {
     if (strcasecmp(charset, unchanged) == 0) return nullptr;

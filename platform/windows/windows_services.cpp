@@ -2,7 +2,10 @@
 #include <windows.h>
 
 #include <array>
+#include <cstring>
+#include <string_view>
 
+#include "platform/code_page_932.h"
 #include "platform/real_services.h"
 #include "platform/windows/console_display.h"
 #include "platform/windows/kernel32.h"
@@ -19,6 +22,40 @@ constexpr std::size_t kWidePathMost = 32768;
 ConsoleDisplay& Display() {
   static ConsoleDisplay display;
   return display;
+}
+
+// The bytes of the first count characters of the wide text in code page 932; 0 for none.
+std::size_t Cp932Length(std::wstring_view wide, std::size_t count) {
+  if (count == 0) return 0;
+  const int length = WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                         static_cast<int>(count), nullptr, 0, "?", nullptr);
+  return length > 0 ? static_cast<std::size_t>(length) : 0;
+}
+
+// As many whole characters of the wide text as fit, in code page 932: WideCharToMultiByte
+// itself gives nothing at all where the whole text does not fit.
+std::size_t ToCp932CutToFit(std::wstring_view wide, std::span<char> into) {
+  std::size_t fits = wide.size();
+  if (Cp932Length(wide, fits) > into.size()) {
+    // The most characters that fit, found by halving: fits do, beyond do not.
+    fits = 0;
+    std::size_t beyond = wide.size();
+    while (beyond - fits > 1) {
+      const std::size_t middle = fits + (beyond - fits) / 2;
+      if (Cp932Length(wide, middle) <= into.size()) {
+        fits = middle;
+      } else {
+        beyond = middle;
+      }
+    }
+    // A character beyond the basic plane is two wide units: both go, or neither.
+    if (fits > 0 && IS_HIGH_SURROGATE(wide[fits - 1])) --fits;
+  }
+  if (fits == 0) return 0;
+  const int length =
+      WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(fits),
+                          into.data(), static_cast<int>(into.size()), "?", nullptr);
+  return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
 }  // namespace
@@ -85,17 +122,16 @@ std::size_t RealServices::GetModuleFileNameA(std::span<char> into) {
   const auto size = static_cast<DWORD>(into.size());
   if (GetACP() == kCodePage932) {
     const DWORD length = ::GetModuleFileNameA(nullptr, into.data(), size);
-    return length < size ? length : size;
+    if (length < size) return length;
+    // Cut: the system may end the path with its terminator inside the room or fill it all, and
+    // the cut may leave a lead byte without its second byte.
+    return WholeCharactersLength({into.data(), strnlen(into.data(), into.size())});
   }
   // The texts are code page 932 whatever the system's own code page is, so the name is too.
   static std::array<wchar_t, kWidePathMost> wide_path;
   const DWORD wide_length =
       ::GetModuleFileNameW(nullptr, wide_path.data(), static_cast<DWORD>(wide_path.size()));
-  if (wide_length == 0) return 0;
-  const int length = WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS, wide_path.data(),
-                                         static_cast<int>(wide_length), into.data(),
-                                         static_cast<int>(size), "?", nullptr);
-  return length > 0 ? static_cast<std::size_t>(length) : 0;
+  return ToCp932CutToFit({wide_path.data(), wide_length}, into);
 }
 
 char RealServices::PathSeparator() const { return '\\'; }

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "console/io_codes.h"
 #include "tests/byte_comparison.h"
+#include "tests/failing_sessions.h"
 #include "tests/report_table.h"
 #include "tests/transcript.h"
 #include "tests/windows/windows_process.h"
@@ -23,9 +25,8 @@ using transcript::Title;
 
 constexpr char kModuleName[] = "combperm.exe";
 
-const std::string kFirstPrompt = Title() + "\r\n" + std::string(texts::kTotalCountPrompt);
+using failing_sessions::kFirstPrompt;
 const std::string kInvalidNumber(texts::kInvalidNumber);
-const std::string kIntegerOverflow(texts::kIntegerOverflow);
 
 WindowsResult RunChecked(const WindowsSetup& setup) {
   WindowsResult result = RunWindowsProgram(setup);
@@ -74,15 +75,8 @@ TEST_P(WindowsEndToEnd, GivesTheTranscriptByteForByte) {
 }
 
 // Each runs with its input from a file and from a pipe, and its output to a file and a pipe.
-const report_table::ReportCase<WindowsInput> kReports[] = {
-    {"malformed n", "abc\r\n2\r\n", kFirstPrompt, "EInOutError", kInvalidNumber},
-    {"malformed k", "5\r\n1.5\r\n", Title() + Prompts(), "EInOutError", kInvalidNumber},
-    {"nCk add", "2147483647\r\n1\r\n", Title() + Prompts(), "EIntOverflow", kIntegerOverflow},
-    {"nCk subtract", "-2147483648\r\n2\r\n", Title() + Prompts(), "EIntOverflow", kIntegerOverflow},
-    {"nCk multiply", "30\r\n15\r\n", Title() + Prompts(), "EIntOverflow", kIntegerOverflow},
-    {"nPk multiply", "13\r\n13\r\n", Title() + Prompts() + "13 C 13 = 1\r\n", "EIntOverflow",
-     kIntegerOverflow},
-};
+const std::vector<report_table::ReportCase<WindowsInput>> kReports =
+    report_table::EverySessionAnd<WindowsInput>({});
 
 // Runs every case to a file and into a pipe, which must show the same locations.
 std::map<std::string, std::string> RunAllReports(WindowsInput input_kind) {
@@ -126,9 +120,10 @@ TEST(WindowsHandles, NoStandardInputIsReported) {
   const WindowsResult result = RunChecked(setup);
   const std::string location =
       LocationAfter(result.output, kFirstPrompt, "EInOutError", kModuleName);
-  EXPECT_TRUE(SameBytes(
-      kFirstPrompt + Report("EInOutError", kModuleName, location, transcript::IoErrorMessage(104)),
-      result.output));
+  EXPECT_TRUE(
+      SameBytes(kFirstPrompt + Report("EInOutError", kModuleName, location,
+                                      transcript::IoErrorMessage(io_codes::kFileNotOpenForInput)),
+                result.output));
   EXPECT_EQ(result.exit_code, 1U);
 }
 

@@ -1,0 +1,33 @@
+# What the tests of both systems share: the sources that run on either, the program's listing
+# beside it, against which the failure locations are checked, and the check that it throws
+# nothing.
+set(shared_test_support_sources
+  ${CMAKE_CURRENT_LIST_DIR}/byte_comparison.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/code_listing.cpp
+)
+set(shared_test_sources
+  ${CMAKE_CURRENT_LIST_DIR}/code_page_932_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/console_input_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/console_output_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/count_evaluation_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialogue_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/failure_location_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/failure_report_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/failure_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/module_path_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/write_all_test.cpp
+)
+
+set(listing ${CMAKE_BINARY_DIR}/combperm.listing)
+add_custom_command(OUTPUT ${listing}
+  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:combperm>
+          -DLISTING=${listing} -P ${CMAKE_CURRENT_LIST_DIR}/list_program.cmake
+  DEPENDS combperm ${CMAKE_CURRENT_LIST_DIR}/list_program.cmake)
+add_custom_target(combperm_listing DEPENDS ${listing})
+
+# 32-bit Arm links the unwinder with every unwind table; the check says what it then looks for.
+string(REGEX MATCH "^arm" arm_ehabi "${CMAKE_SYSTEM_PROCESSOR}")
+add_test(NAME Program.ThrowsNothing
+         COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DPROGRAM=$<TARGET_FILE:combperm>
+                 -DARM_EHABI=$<BOOL:${arm_ehabi}>
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_no_throw.cmake)
