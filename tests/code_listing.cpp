@@ -24,8 +24,10 @@ struct CallInstructions {
 };
 
 const CallInstructions kCallInstructions[] = {
-    {"elf64-x86-64", {"call"}},     {"elf32-i386", {"call"}},
-    {"pei-x86-64", {"call"}},       {"pei-i386", {"call"}},
+    {"elf64-x86-64", {"call", "callq"}},
+    {"elf32-i386", {"call", "calll"}},
+    {"pei-x86-64", {"call", "callq"}},
+    {"pei-i386", {"call", "calll"}},
     {"elf64-littleaarch64", {"bl", "blr"}},
     {"elf32-littlearm", {"bl", "blx"}},
     {"elf64-powerpc", {"bl", "bla", "bctrl", "blrl"}},
@@ -70,19 +72,22 @@ bool ReadImageBase(std::string_view line, std::uint64_t& address) {
 // "    48f5:\te8 b6 1d 00 00       \tcall   66b0 <RaiseIntOverflow()>": the address, the
 // count of its bytes and the mnemonic with its operands. Some architectures list the bytes in
 // groups of an instruction word ("94000821" on arm64, "f001 fbdb" on Thumb), so the count is
-// of hex digits, two for each byte.
+// of hex digits, two for each byte. LLVM's objdump has a blank after the colon in place of the
+// tab, and "callq" for "call".
 bool ReadInstruction(std::string_view line, std::uint64_t& address, std::uint64_t& length,
                      std::string& text) {
-  const std::size_t colon = line.find(":\t");
+  std::size_t colon = line.find(":\t");
+  if (colon == std::string_view::npos) colon = line.find(": ");
   const std::size_t bytes_end = line.find('\t', colon + 2);
   if (colon == std::string_view::npos || bytes_end == std::string_view::npos ||
       !ReadHex(line.substr(line.find_first_not_of(' ')), address)) {
     return false;
   }
   const std::string_view bytes = line.substr(colon + 2, bytes_end - colon - 2);
-  length = static_cast<std::uint64_t>(std::ranges::count_if(
-               bytes, [](char digit) { return std::isxdigit(static_cast<unsigned char>(digit)); })) /
-           2;
+  length =
+      static_cast<std::uint64_t>(std::ranges::count_if(
+          bytes, [](char digit) { return std::isxdigit(static_cast<unsigned char>(digit)); })) /
+      2;
   text = line.substr(bytes_end + 1);
   return length > 0;
 }
@@ -96,7 +101,8 @@ std::string CalledFunction(std::string_view text) {
   if (open == std::string_view::npos || close == std::string_view::npos || close < open) return "";
   std::string_view name = text.substr(open + 1, close - open - 1);
   const std::size_t offset = name.rfind("+0x");
-  if (offset != std::string_view::npos && name.find_first_of("()", offset) == std::string_view::npos) {
+  if (offset != std::string_view::npos &&
+      name.find_first_of("()", offset) == std::string_view::npos) {
     name = name.substr(0, offset);
   }
   return std::string(name);

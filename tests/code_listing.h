@@ -10,8 +10,8 @@
 
 class CodeListing {
  public:
-  // Reads what "objdump --private-headers --disassemble --wide --demangle" writes for an ELF
-  // or a PE file; an empty listing when the file cannot be read.
+  // Reads what "objdump --private-headers --disassemble --wide --demangle", GNU's or LLVM's,
+  // writes for an ELF or a PE file; an empty listing when the file cannot be read.
   explicit CodeListing(const std::string& path);
 
   // Where the image begins in the addresses of the listing: the lowest address of a loaded

@@ -10,8 +10,8 @@ enum class InputKind { kFile, kClosed, kDirectory };
 enum class OutputKind { kFile, kPipe, kClosed, kDeviceFull, kPipeClosedEarly, kNullDevice };
 
 inline void PrintTo(OutputKind kind, std::ostream* out) {
-  static const char* const kNames[] = {"a file", "a pipe", "closed", "/dev/full",
-                                       "a pipe closed early", "/dev/null"};
+  static const char* const kNames[] = {
+      "a file", "a pipe", "closed", "/dev/full", "a pipe closed early", "/dev/null"};
   *out << kNames[static_cast<int>(kind)];
 }
 
