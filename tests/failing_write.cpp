@@ -1,5 +1,5 @@
 // Runs the real program with one of its writes to standard output failing: under ptrace, or
-// where ptrace is not there (as under qemu-user) with a stand-in for write(2) loaded into it.
+// where ptrace cannot follow it with a stand-in for write(2) loaded into it.
 #include "tests/failing_write.h"
 
 #include <unistd.h>
@@ -41,7 +41,9 @@ FailingWriteRun RunWithStandIn(const FailingWriteSetup& setup) {
   for (char** setting = environ; *setting != nullptr; ++setting) {
     process.environment.emplace_back(*setting);
   }
-  process.environment.push_back("LD_PRELOAD=" COMBPERM_FAILING_WRITE_PRELOAD);
+  // Another build's program takes that build's stand-in, made for its architecture.
+  process.environment.push_back(
+      "LD_PRELOAD=" + SettingOr("COMBPERM_FAILING_WRITE_PRELOAD", COMBPERM_FAILING_WRITE_PRELOAD));
   process.environment.push_back("COMBPERM_FAILING_WRITE=" + std::to_string(setup.failing_write));
   if (to_device) process.environment.push_back("COMBPERM_WRITES_COPY=" + copy_path);
   ProcessResult result = RunProgram(process);
@@ -51,10 +53,18 @@ FailingWriteRun RunWithStandIn(const FailingWriteSetup& setup) {
 
 }  // namespace
 
+std::string WhyTheProgramCannotBeTraced() {
+  if (ProgramIsAnotherBuilds()) {
+    return "the program is another build's, perhaps another architecture's run by qemu-user, "
+           "which ptrace would follow in its place";
+  }
+  return WhyNoProgramCanBeTraced();
+}
+
 FailingWriteRun RunWithFailingWrite(const FailingWriteSetup& setup) {
-  return WhyNoProgramCanBeTraced().empty() ? RunTraced(setup) : RunWithStandIn(setup);
+  return WhyTheProgramCannotBeTraced().empty() ? RunTraced(setup) : RunWithStandIn(setup);
 }
 
 std::string_view ProgramModuleName() { return "combperm"; }
 
-std::string ProgramListingPath() { return COMBPERM_LISTING; }
+std::string ProgramListingPath() { return SettingOr("COMBPERM_LISTING", COMBPERM_LISTING); }
