@@ -1,5 +1,6 @@
 // What the C library under the tests can do for the program: load a locale, convert the texts.
-// Under qemu-user the host's files stand in for the target's, and some of that is missing.
+// Under qemu-user the host's files stand in for the target's, and some of that is missing; of
+// another build's program (see ProgramPath) it is not known.
 #pragma once
 
 #include <string>
