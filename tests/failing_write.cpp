@@ -11,8 +11,6 @@
 #include "tests/process_runner.h"
 #include "tests/system_call_trace.h"
 
-extern char** environ;
-
 namespace {
 
 // The bytes of the file; none when there is no such file.

@@ -40,6 +40,8 @@ bool IsTheFailingOne(unsigned long write) {
 
 }  // namespace
 
+// The C library's declaration names its parameters with reserved names.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" ssize_t write(int descriptor, const void* bytes, size_t count) {
   if (descriptor != STDOUT_FILENO) return SystemWrite(descriptor, bytes, count);
   if (IsTheFailingOne(++writes_to_output)) {
