@@ -1,67 +1,52 @@
-// Whole runs of the program: a batch of a million passes, and the start-up of a one-pass
-// session beside a minimal C program that writes the same bytes.
+// Whole runs of the program: the batch beside its floor, beside itself and beside another build
+// in many short pinned pairs, and its start-up, memory and failing session.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
-#include <sys/ptrace.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/system_call_trace.h"
 
 namespace {
 
-struct Measured {
-  double seconds = 0;
-  double user_seconds = 0;
-  double system_seconds = 0;
-  std::size_t output_bytes = 0;
-  long read_calls = 0;
-  long write_calls = 0;
-  long peak_kib = 0;
+// Set when a benchmark stops on an error, so that the whole run ends with a failing status.
+bool any_failed = false;
+
+// A command, the file its standard input comes from, and what it must write and exit with: a
+// timed run that does anything else stops its benchmark.
+struct Run {
+  std::vector<std::string> command;
+  std::string input_path;
+  std::string expected_output;
+  int expected_status = 0;
 };
 
-// Reads "name: value" from a file of /proc/<pid>.
-long ProcValue(pid_t child, const char* file, const char* name) {
-  const std::string path = "/proc/" + std::to_string(child) + "/" + file;
-  const std::string format = std::string(name) + ": %ld";
-  FILE* values = std::fopen(path.c_str(), "r");
-  if (values == nullptr) return -1;
-  long value = -1;
-  char line[256];
-  while (value < 0 && std::fgets(line, sizeof line, values) != nullptr) {
-    if (std::sscanf(line, format.c_str(), &value) != 1) value = -1;
-  }
-  std::fclose(values);
-  return value;
-}
+struct Measured {
+  double wall_seconds = 0;
+  double user_seconds = 0;
+  double system_seconds = 0;
 
-std::size_t DrainToEnd(int descriptor) {
-  std::size_t bytes = 0;
-  char chunk[65536];
-  ssize_t count;
-  while ((count = read(descriptor, chunk, sizeof chunk)) > 0)
-    bytes += static_cast<std::size_t>(count);
-  close(descriptor);
-  return bytes;
-}
+  double CpuSeconds() const { return user_seconds + system_seconds; }
+};
 
 // Where the program and the benchmark, which reads the program's pipe, run: wherever the
-// scheduler puts them, or pinned, both to one core or each to a core of its own.
+// scheduler puts them, or pinned, both to one CPU or each to a CPU of its own.
 enum class Cores { kAny, kOne, kTwo };
 
 // Where a timed run's standard output goes: a pipe read to its end, or a file made empty before
@@ -74,7 +59,7 @@ struct Output {
 
 // Pins the benchmark to the program's CPU while it starts the program, which inherits it, then
 // to the reader's, and at the end lets it run anywhere it could before. The two are the last two
-// CPUs that the benchmark may run on.
+// CPUs that the benchmark may run on, so `taskset -c 13,14` puts the program on 14.
 class Pinning {
  public:
   explicit Pinning(Cores cores) : cores_(cores) {
@@ -122,8 +107,24 @@ std::vector<char*> ArgumentVector(const std::vector<std::string>& command) {
   return arguments;
 }
 
+// Reads the descriptor to its end, closes it, and tells whether it gave exactly the bytes.
+bool ReadsExactly(int descriptor, std::string_view expected) {
+  char chunk[65536];
+  std::size_t at = 0;
+  bool same = true;
+  ssize_t count;
+  while ((count = read(descriptor, chunk, sizeof chunk)) > 0) {
+    const auto length = static_cast<std::size_t>(count);
+    same = same && length <= expected.size() - at &&
+           std::memcmp(chunk, expected.data() + at, length) == 0;
+    at += length;
+  }
+  close(descriptor);
+  return same && count == 0 && at == expected.size();
+}
+
 // The two ends of the program's standard output, made before the clock starts: a pipe, or the
-// file made empty, with no end to read.
+// file made empty, which is read back through the same descriptor after the exit.
 struct OutputEnds {
   int read = -1;
   int write = -1;
@@ -132,162 +133,152 @@ struct OutputEnds {
 OutputEnds OpenOutput(const Output& where) {
   if (where.to_pipe) {
     int ends[2];
-    if (pipe(ends) != 0) throw std::runtime_error("pipe");
+    if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     return {ends[0], ends[1]};
   }
-  const int file = open(where.file_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int file = open(where.file_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (file < 0) throw std::runtime_error("cannot open " + where.file_path);
   return {-1, file};
-}
-
-std::size_t FileSize(int descriptor) {
-  struct stat status {};
-  return fstat(descriptor, &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0;
 }
 
 double Seconds(const timeval& time) {
   return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
 }
 
-// Runs the command with standard input from the file, and gives the time from start to exit.
-Measured TimedRun(const std::vector<std::string>& command, const std::string& input_path,
-                  const Output& where = {}) {
+std::string Describe(const Run& run) { return run.command[0] + " < " + run.input_path; }
+
+void CheckEnding(const Run& run, int status, bool output_matches) {
+  if (!WIFEXITED(status)) {
+    throw std::runtime_error(Describe(run) + " was ended by signal " +
+                             std::to_string(WTERMSIG(status)));
+  }
+  if (WEXITSTATUS(status) != run.expected_status) {
+    throw std::runtime_error(Describe(run) + " exited with status " +
+                             std::to_string(WEXITSTATUS(status)));
+  }
+  if (!output_matches) throw std::runtime_error(Describe(run) + " wrote other bytes");
+}
+
+// Runs the command with standard input from the file, and gives its times from start to exit.
+Measured TimedRun(const Run& run, const Output& where = {}) {
   const OutputEnds output = OpenOutput(where);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input_path.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, run.input_path.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, output.write, 1);
-  posix_spawn_file_actions_addclose(&actions, output.write);
-  if (output.read >= 0) posix_spawn_file_actions_addclose(&actions, output.read);
-  std::vector<char*> arguments = ArgumentVector(command);
+  std::vector<char*> arguments = ArgumentVector(run.command);
   Pinning pinning(where.cores);
 
-  Measured measured;
   const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
-  if (posix_spawn(&child, command[0].c_str(), &actions, nullptr, arguments.data(), environ) != 0) {
-    throw std::runtime_error("cannot start " + command[0]);
-  }
+  const int spawned =
+      posix_spawn(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + run.command[0]);
   pinning.ProgramStarted();
+  bool output_matches = true;
   if (output.read >= 0) {
     close(output.write);
-    measured.output_bytes = DrainToEnd(output.read);
+    output_matches = ReadsExactly(output.read, run.expected_output);
   }
   int status = 0;
   rusage usage{};
-  wait4(child, &status, 0, &usage);
-  measured.seconds =
+  if (wait4(child, &status, 0, &usage) != child) throw std::runtime_error("wait4");
+  Measured measured;
+  measured.wall_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-  posix_spawn_file_actions_destroy(&actions);
-  if (output.read < 0) {
-    measured.output_bytes = FileSize(output.write);
-    close(output.write);
-  }
   measured.user_seconds = Seconds(usage.ru_utime);
   measured.system_seconds = Seconds(usage.ru_stime);
+
+  if (output.read < 0) {
+    output_matches =
+        lseek(output.write, 0, SEEK_SET) == 0 && ReadsExactly(output.write, run.expected_output);
+  }
+  CheckEnding(run, status, output_matches);
   return measured;
 }
 
-Measured TimedRun(const std::string& program, const std::string& input_path) {
-  return TimedRun(std::vector<std::string>{program}, input_path);
+// The run traced: its bytes, its read and write calls and its peak memory, after an ending with
+// the status.
+TracedRun Traced(const std::vector<std::string>& command, const std::string& input_path,
+                 int status = 0) {
+  TracedRun traced = TraceReadsAndWrites(
+      {command[0], input_path, TracedOutput::kPipe, 0, {command.begin() + 1, command.end()}});
+  if (traced.exit_status != status) {
+    throw std::runtime_error(command[0] + " < " + input_path + " ended with status " +
+                             std::to_string(traced.exit_status) + " under the trace");
+  }
+  return traced;
 }
 
-double Median(std::vector<double> values) {
+// The median of the values and its 95 % interval: the order statistics whose ranks lie 1.96
+// standard deviations of a binomial(n, 1/2) count either side of the middle, which holds
+// whatever the values' distribution.
+struct Median {
+  double value;
+  double low;
+  double high;
+};
+
+Median MedianOf(std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  const auto count = static_cast<std::ptrdiff_t>(values.size());
+  const double half = static_cast<double>(count) / 2;
+  const double half_width = 0.98 * std::sqrt(static_cast<double>(count));
+  const auto at_rank = [&](double rank) {
+    const auto index = static_cast<std::ptrdiff_t>(rank) - 1;
+    return values[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(index, 0, count - 1))];
+  };
+  return {values[values.size() / 2], at_rank(std::floor(half - half_width)),
+          at_rank(std::ceil(1 + half + half_width))};
 }
 
-// A command and the file its standard input comes from.
-struct Run {
-  std::vector<std::string> command;
-  std::string input_path;
-};
-
-// Whether the two commands of a comparison must write the same count of bytes, or each its own.
-enum class Bytes { kSame, kOwn };
-
-// The wall and CPU times of one command's runs, reported as medians.
-struct Times {
-  std::vector<double> wall;
-  std::vector<double> user;
-  std::vector<double> system;
-
-  void Add(const Measured& measured) {
-    wall.push_back(measured.seconds);
-    user.push_back(measured.user_seconds);
-    system.push_back(measured.system_seconds);
-  }
-  void Report(benchmark::State& state, const std::string& name) const {
-    state.counters[name + "_ms"] = Median(wall) * 1e3;
-    state.counters[name + "_user_ms"] = Median(user) * 1e3;
-    state.counters[name + "_system_ms"] = Median(system) * 1e3;
-  }
-};
+void Report(benchmark::State& state, const std::string& name, const std::vector<double>& values,
+            double scale = 1) {
+  const Median median = MedianOf(values);
+  state.counters[name] = median.value * scale;
+  state.counters[name + "_low"] = median.low * scale;
+  state.counters[name + "_high"] = median.high * scale;
+}
 
 // Runs the two in turn, A B B A A B ..., so that neither always runs first, and reports the
-// median wall and CPU times of each and the median of the ratios A/B pair by pair, so that a
-// drift of the machine's speed cancels out.
-void Interleaved(benchmark::State& state, const Run& a, const Run& b, const Output& where,
-                 Bytes bytes = Bytes::kSame) {
-  Times a_times;
-  Times b_times;
-  std::vector<double> ratios;
+// median of the ratios A / B of wall and of CPU time pair by pair, each with its 95 % interval,
+// so that a drift of the machine's speed cancels out; beside them, each side's median times.
+void Interleaved(benchmark::State& state, const Run& a, const Run& b, const Output& where) {
+  std::vector<double> a_wall, b_wall, a_cpu, b_cpu, wall_ratios, cpu_ratios;
   bool a_first = true;
   for (auto _ : state) {
     Measured measured_a;
-    if (a_first) measured_a = TimedRun(a.command, a.input_path, where);
-    const Measured measured_b = TimedRun(b.command, b.input_path, where);
-    if (!a_first) measured_a = TimedRun(a.command, a.input_path, where);
+    if (a_first) measured_a = TimedRun(a, where);
+    const Measured measured_b = TimedRun(b, where);
+    if (!a_first) measured_a = TimedRun(a, where);
     a_first = !a_first;
-    if (bytes == Bytes::kSame && measured_a.output_bytes != measured_b.output_bytes) {
-      state.SkipWithError("A and B wrote different counts of bytes");
-      return;
-    }
-    a_times.Add(measured_a);
-    b_times.Add(measured_b);
-    ratios.push_back(measured_a.seconds / measured_b.seconds);
-    state.SetIterationTime(measured_a.seconds);
+    a_wall.push_back(measured_a.wall_seconds);
+    b_wall.push_back(measured_b.wall_seconds);
+    a_cpu.push_back(measured_a.CpuSeconds());
+    b_cpu.push_back(measured_b.CpuSeconds());
+    wall_ratios.push_back(measured_a.wall_seconds / measured_b.wall_seconds);
+    cpu_ratios.push_back(measured_a.CpuSeconds() / measured_b.CpuSeconds());
+    state.SetIterationTime(measured_a.wall_seconds);
   }
-  a_times.Report(state, "a");
-  b_times.Report(state, "b");
-  state.counters["ratio"] = Median(ratios);
+  state.counters["a_ms"] = MedianOf(a_wall).value * 1e3;
+  state.counters["b_ms"] = MedianOf(b_wall).value * 1e3;
+  state.counters["a_cpu_ms"] = MedianOf(a_cpu).value * 1e3;
+  state.counters["b_cpu_ms"] = MedianOf(b_cpu).value * 1e3;
+  Report(state, "wall", wall_ratios);
+  Report(state, "cpu", cpu_ratios);
 }
 
-// The same run stopped at its exit, where its own peak memory and its count of read and write
-// calls can still be read. (Measured after the exit, the peak would be the parent's, from
-// before the exec.)
-Measured RunStoppedAtExit(const std::vector<std::string>& command, const std::string& input_path) {
-  std::vector<char*> arguments = ArgumentVector(command);
-  int output[2];
-  if (pipe(output) != 0) throw std::runtime_error("pipe");
-  const pid_t child = fork();
-  if (child == 0) {
-    const int input = open(input_path.c_str(), O_RDONLY);
-    dup2(input, 0);
-    dup2(output[1], 1);
-    close(output[0]);
-    close(output[1]);
-    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    execve(arguments[0], arguments.data(), environ);
-    _exit(127);
+// Runs the body of a benchmark; an error stops the benchmark with its message, and the whole
+// run then ends with a failing status.
+template <typename Body>
+void Checked(benchmark::State& state, Body body) {
+  try {
+    body();
+  } catch (const std::exception& error) {
+    state.SkipWithError(error.what());
+    any_failed = true;
   }
-  close(output[1]);
-  int status = 0;
-  waitpid(child, &status, 0);  // stopped at the exec
-  ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXIT);
-  ptrace(PTRACE_CONT, child, nullptr, nullptr);
-  Measured measured;
-  // The output closes only after the exit stop, so it is read alongside.
-  std::thread reader([&] { measured.output_bytes = DrainToEnd(output[0]); });
-  waitpid(child, &status, 0);  // stopped at the exit
-  measured.peak_kib = ProcValue(child, "status", "VmHWM");
-  measured.read_calls = ProcValue(child, "io", "syscr");
-  measured.write_calls = ProcValue(child, "io", "syscw");
-  ptrace(PTRACE_CONT, child, nullptr, nullptr);
-  waitpid(child, &status, 0);
-  reader.join();
-  return measured;
 }
 
 // The file's name ends in the benchmark's process id, so that two benchmarks can run at once.
@@ -296,105 +287,147 @@ std::string WriteInputFile(const std::string& name, const std::string& bytes) {
   std::string path =
       std::string(base != nullptr ? base : "/tmp") + "/" + name + "-" + std::to_string(getpid());
   FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+  const bool written =
+      file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (file == nullptr || std::fclose(file) != 0 || !written) {
     throw std::runtime_error("cannot write " + path);
   }
-  std::fclose(file);
   return path;
 }
 
-constexpr int kBatchPasses = 1'000'000;
+// A file that is removed with its owner.
+class TemporaryFile {
+ public:
+  TemporaryFile(const std::string& name, const std::string& bytes)
+      : path_(WriteInputFile(name, bytes)) {}
+  ~TemporaryFile() { std::remove(path_.c_str()); }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-std::string BatchInput() {
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// n from 1 to 40 in turn with k 2, which never overflows, and the pass "0 0" that ends it.
+std::string BatchInput(int passes) {
   std::string input;
-  for (int pass = 1; pass < kBatchPasses; ++pass) {
-    input += std::to_string(pass % 40 + 1) + "\r\n2\r\n";
-  }
+  for (int pass = 1; pass < passes; ++pass) input += std::to_string(pass % 40 + 1) + "\r\n2\r\n";
   return input + "0\r\n0\r\n";
 }
 
-void BatchRun(benchmark::State& state) {
-  const std::string input = BatchInput();
-  const std::string path = WriteInputFile("combperm-batch-input", input);
-  Times times;
-  for (auto _ : state) {
-    times.Add(TimedRun(COMBPERM_PROGRAM, path));
-    state.SetIterationTime(times.wall.back());
-  }
-  times.Report(state, "run");
-  const Measured measured = RunStoppedAtExit({COMBPERM_PROGRAM}, path);
-  std::remove(path.c_str());
-  state.counters["passes_per_second"] = kBatchPasses / Median(times.wall);
-  state.counters["read_calls"] = static_cast<double>(measured.read_calls);
-  const std::size_t read_floor = (input.size() + 127) / 128;
-  const std::size_t write_floor = (measured.output_bytes + 127) / 128;
-  state.counters["read_floor"] = static_cast<double>(read_floor);
-  state.counters["write_calls"] = static_cast<double>(measured.write_calls);
-  state.counters["write_floor"] = static_cast<double>(write_floor);
-  state.counters["peak_KiB"] = static_cast<double>(measured.peak_kib);
-}
-BENCHMARK(BatchRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// The batch of every pair, short enough that many pairs fit in a few minutes.
+constexpr int kBatchPasses = 100'000;
 
-// The files of the batch's floor: its input, and the read and write calls that a run of the
-// program traced under ptrace made, with the bytes it wrote. The trace takes longer than the
-// timed runs, so it is made once for each way of output and kept for every repetition.
-struct Floor {
-  std::string input_path;
-  std::string calls_path;
-  std::string bytes_path;
-  std::size_t calls = 0;
+// The batch and its floor: its input, and the read and write calls that a run of the program
+// traced under ptrace made, with the bytes it wrote, from which replay_floor makes the very
+// same calls. The trace takes longer than the timed runs, so it is made once.
+struct Batch {
+  TemporaryFile input{"combperm-batch-input", BatchInput(kBatchPasses)};
+  TracedRun traced = Traced({COMBPERM_PROGRAM}, input.Path());
+  TemporaryFile calls{"combperm-floor-calls", CallCounts(traced)};
+  TemporaryFile bytes{"combperm-floor-bytes", traced.output};
 
-  explicit Floor(bool to_pipe) {
-    const std::string suffix = to_pipe ? "-pipe" : "-file";
-    input_path = WriteInputFile("combperm-floor-input" + suffix, BatchInput());
-    const TracedRun traced = TraceReadsAndWrites(COMBPERM_PROGRAM, input_path, to_pipe);
+  // Each call as replay_floor takes it: a read of n bytes as n, a write of n as -n.
+  static std::string CallCounts(const TracedRun& traced) {
     std::string counts;
     for (const SystemCall& call : traced.calls) {
       const auto count = static_cast<std::int32_t>(
           call.kind == SystemCall::Kind::kRead ? static_cast<long>(call.asked) : -call.result);
       counts.append(reinterpret_cast<const char*>(&count), sizeof count);
     }
-    calls_path = WriteInputFile("combperm-floor-calls" + suffix, counts);
-    bytes_path = WriteInputFile("combperm-floor-bytes" + suffix, traced.output);
-    calls = traced.calls.size();
+    return counts;
   }
-  ~Floor() {
-    for (const std::string& path : {input_path, calls_path, bytes_path}) std::remove(path.c_str());
+
+  Run Program(const std::string& program) const {
+    return {{program}, input.Path(), traced.output, 0};
   }
-  Floor(const Floor&) = delete;
-  Floor& operator=(const Floor&) = delete;
+  Run Floor() const {
+    return {{REPLAY_FLOOR_PROGRAM, calls.Path(), bytes.Path()}, input.Path(), traced.output, 0};
+  }
 };
 
-const Floor& FloorOf(bool to_pipe) {
-  static const Floor to_a_file(false);
-  static const Floor to_a_pipe(true);
-  return to_pipe ? to_a_pipe : to_a_file;
+const Batch& TheBatch() {
+  static const Batch batch;
+  return batch;
 }
 
-// The batch beside its floor: replay_floor making the very read and write calls, with the same
-// bytes, that the traced run made. The ratio is the program's work between those calls. Into a
-// pipe, it depends on whether the reader shares the program's core.
-void BatchAtTheFloor(benchmark::State& state, bool to_pipe, Cores cores) {
-  const Floor& floor = FloorOf(to_pipe);
-  const Output where{to_pipe, WriteInputFile("combperm-floor-output", ""), cores};
-  Interleaved(state, {{COMBPERM_PROGRAM}, floor.input_path},
-              {{REPLAY_FLOOR_PROGRAM, floor.calls_path, floor.bytes_path}, floor.input_path},
-              where);
-  state.counters["calls"] = static_cast<double>(floor.calls);
-  std::remove(where.file_path.c_str());
+// What the batch runs beside: the floor, the same build (the A/A run, whose interval is the
+// noise of the others), or another build.
+enum class Beside { kFloor, kItself, kBaseline };
+
+// One way of output: to a file, or into a pipe read on the program's core or on another.
+struct Way {
+  const char* name;
+  bool to_pipe;
+  Cores cores;
+};
+
+// The ratios are this build's time over the other side's, pair by pair.
+void BatchPairs(benchmark::State& state, Beside beside, Way way, const std::string& baseline) {
+  Checked(state, [&] {
+    const Batch& batch = TheBatch();
+    const Run program = batch.Program(COMBPERM_PROGRAM);
+    const Run other = beside == Beside::kFloor    ? batch.Floor()
+                      : beside == Beside::kItself ? program
+                                                  : batch.Program(baseline);
+    const TemporaryFile output("combperm-batch-output", "");
+    Interleaved(state, program, other, {way.to_pipe, output.Path(), way.cores});
+    state.counters["calls"] = static_cast<double>(batch.traced.calls.size());
+  });
 }
-BENCHMARK_CAPTURE(BatchAtTheFloor, to_a_file, false, Cores::kAny)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
-BENCHMARK_CAPTURE(BatchAtTheFloor, to_a_pipe_read_on_the_same_core, true, Cores::kOne)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
-BENCHMARK_CAPTURE(BatchAtTheFloor, to_a_pipe_read_on_another_core, true, Cores::kTwo)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
+
+// The batch beside the floor and beside itself in each way, and beside the build at
+// --baseline=PATH when it is given: the A/B run of a change.
+void RegisterBatchPairs(const std::string& baseline, int pairs) {
+  constexpr Way kWays[] = {
+      {"to_a_file", false, Cores::kOne},
+      {"to_a_pipe_read_on_the_same_core", true, Cores::kOne},
+      {"to_a_pipe_read_on_another_core", true, Cores::kTwo},
+  };
+  constexpr std::pair<const char*, Beside> kComparisons[] = {
+      {"BatchAtTheFloor", Beside::kFloor},
+      {"BatchAgainstItself", Beside::kItself},
+      {"BatchAgainstBaseline", Beside::kBaseline},
+  };
+  for (const auto& [comparison, beside] : kComparisons) {
+    if (beside == Beside::kBaseline && baseline.empty()) continue;
+    for (const Way& way : kWays) {
+      benchmark::RegisterBenchmark((std::string(comparison) + "/" + way.name).c_str(), BatchPairs,
+                                   beside, way, baseline)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(pairs);
+    }
+  }
+}
+
+// The batch into a pipe: passes a second, and its read and write calls beside the floor that
+// 128-byte blocks set, from the trace, where the calls of the loader do not count.
+void BatchRun(benchmark::State& state) {
+  Checked(state, [&] {
+    const Batch& batch = TheBatch();
+    const Run program = batch.Program(COMBPERM_PROGRAM);
+    std::vector<double> wall;
+    for (auto _ : state) {
+      wall.push_back(TimedRun(program).wall_seconds);
+      state.SetIterationTime(wall.back());
+    }
+    std::size_t reads = 0;
+    for (const SystemCall& call : batch.traced.calls) reads += call.kind == SystemCall::Kind::kRead;
+    // Whole 128-byte blocks, and the rest in one more call.
+    const std::size_t read_floor = (BatchInput(kBatchPasses).size() + 127) / 128;
+    const std::size_t write_floor = (batch.traced.output.size() + 127) / 128;
+    state.counters["passes_per_second"] = kBatchPasses / MedianOf(wall).value;
+    state.counters["read_calls"] = static_cast<double>(reads);
+    state.counters["read_floor"] = static_cast<double>(read_floor);
+    state.counters["write_calls"] = static_cast<double>(batch.traced.calls.size() - reads);
+    state.counters["write_floor"] = static_cast<double>(write_floor);
+    state.counters["peak_KiB"] = static_cast<double>(batch.traced.peak_kib);
+  });
+}
+BENCHMARK(BatchRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // Inputs ten times larger than each other: the memory must stay the same and the time grow
 // ten times.
@@ -407,12 +440,13 @@ std::string GrowingInput(bool passes, std::int64_t size) {
 }
 
 void GrowingRun(benchmark::State& state, bool passes) {
-  const std::string path =
-      WriteInputFile("combperm-growing-input", GrowingInput(passes, state.range(0)));
-  for (auto _ : state) state.SetIterationTime(TimedRun(COMBPERM_PROGRAM, path).seconds);
-  const Measured measured = RunStoppedAtExit({COMBPERM_PROGRAM}, path);
-  std::remove(path.c_str());
-  state.counters["peak_KiB"] = static_cast<double>(measured.peak_kib);
+  Checked(state, [&] {
+    const TemporaryFile input("combperm-growing-input", GrowingInput(passes, state.range(0)));
+    const TracedRun traced = Traced({COMBPERM_PROGRAM}, input.Path());
+    const Run program{{COMBPERM_PROGRAM}, input.Path(), traced.output, 0};
+    for (auto _ : state) state.SetIterationTime(TimedRun(program).wall_seconds);
+    state.counters["peak_KiB"] = static_cast<double>(traced.peak_kib);
+  });
 }
 BENCHMARK_CAPTURE(GrowingRun, blanks, false)
     ->ArgName("bytes")
@@ -430,72 +464,67 @@ BENCHMARK_CAPTURE(GrowingRun, passes, true)
 // The one-pass session's start-up to exit, the program's or minimal_session's, which is given
 // the bytes that a run of the program wrote.
 void OnePassSession(benchmark::State& state, bool minimal) {
-  const std::string path = WriteInputFile("combperm-one-pass-input", "0\r\n0\r\n");
-  const std::string session = TraceReadsAndWrites(COMBPERM_PROGRAM, path, true).output;
-  if (session.empty() || session.find('\0') != std::string::npos) {
-    state.SkipWithError("the session's bytes cannot be an argument");
-    return;
-  }
-  const std::vector<std::string> command =
-      minimal ? std::vector<std::string>{MINIMAL_SESSION_PROGRAM, session}
-              : std::vector<std::string>{COMBPERM_PROGRAM};
-  for (auto _ : state) state.SetIterationTime(TimedRun(command, path).seconds);
-  const Measured measured = RunStoppedAtExit(command, path);
-  std::remove(path.c_str());
-  state.counters["output_bytes"] = static_cast<double>(measured.output_bytes);
-  state.counters["peak_KiB"] = static_cast<double>(measured.peak_kib);
-  state.counters["read_calls"] = static_cast<double>(measured.read_calls);
-  state.counters["write_calls"] = static_cast<double>(measured.write_calls);
+  Checked(state, [&] {
+    const TemporaryFile input("combperm-one-pass-input", "0\r\n0\r\n");
+    const std::string session = Traced({COMBPERM_PROGRAM}, input.Path()).output;
+    if (session.empty() || session.find('\0') != std::string::npos) {
+      throw std::runtime_error("the session's bytes cannot be an argument");
+    }
+    const Run run{minimal ? std::vector<std::string>{MINIMAL_SESSION_PROGRAM, session}
+                          : std::vector<std::string>{COMBPERM_PROGRAM},
+                  input.Path(), session, 0};
+    for (auto _ : state) state.SetIterationTime(TimedRun(run).wall_seconds);
+    const TracedRun traced = Traced(run.command, input.Path());
+    std::size_t reads = 0;
+    for (const SystemCall& call : traced.calls) reads += call.kind == SystemCall::Kind::kRead;
+    state.counters["peak_KiB"] = static_cast<double>(traced.peak_kib);
+    state.counters["read_calls"] = static_cast<double>(reads);
+    state.counters["write_calls"] = static_cast<double>(traced.calls.size() - reads);
+  });
 }
 BENCHMARK_CAPTURE(OnePassSession, combperm, false)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(OnePassSession, minimal_c, true)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A session that fails at its first reply beside one that ends normally: the report should
-// cost next to nothing. A and B read different inputs, so each gets its own.
+// cost next to nothing.
 void FailingSession(benchmark::State& state) {
-  const std::string failing = WriteInputFile("combperm-failing-input", "abc\r\n");
-  const std::string normal = WriteInputFile("combperm-normal-input", "0\r\n0\r\n");
-  Interleaved(state, {{COMBPERM_PROGRAM}, failing}, {{COMBPERM_PROGRAM}, normal}, {}, Bytes::kOwn);
-  std::remove(failing.c_str());
-  std::remove(normal.c_str());
+  Checked(state, [&] {
+    const TemporaryFile failing("combperm-failing-input", "abc\r\n");
+    const TemporaryFile normal("combperm-normal-input", "0\r\n0\r\n");
+    const std::string failing_output = Traced({COMBPERM_PROGRAM}, failing.Path(), 1).output;
+    const std::string normal_output = Traced({COMBPERM_PROGRAM}, normal.Path()).output;
+    Interleaved(state, {{COMBPERM_PROGRAM}, failing.Path(), failing_output, 1},
+                {{COMBPERM_PROGRAM}, normal.Path(), normal_output, 0}, {});
+  });
 }
 BENCHMARK(FailingSession)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(201);
 
-// This build's batch beside another build's program: the A/B run of a change, registered when
-// the other is named by --baseline=PATH. The ratio is this build's time over the other's.
-void BatchAgainstBaseline(benchmark::State& state, const std::string& baseline, Output where) {
-  const std::string input_path = WriteInputFile("combperm-baseline-input", BatchInput());
-  where.file_path = WriteInputFile("combperm-baseline-output", "");
-  Interleaved(state, {{COMBPERM_PROGRAM}, input_path}, {{baseline}, input_path}, where);
-  std::remove(input_path.c_str());
-  std::remove(where.file_path.c_str());
-}
-
-void RegisterAgainstBaseline(const std::string& baseline) {
-  const std::pair<const char*, Output> kWays[] = {
-      {"BatchAgainstBaseline/to_a_file", {false, "", Cores::kAny}},
-      {"BatchAgainstBaseline/to_a_pipe_read_on_the_same_core", {true, "", Cores::kOne}},
-      {"BatchAgainstBaseline/to_a_pipe_read_on_another_core", {true, "", Cores::kTwo}},
-  };
-  for (const auto& [name, where] : kWays) {
-    benchmark::RegisterBenchmark(name, BatchAgainstBaseline, baseline, where)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(15);
-  }
-}
-
 }  // namespace
 
+// Beside the benchmark library's flags: --baseline=PATH, the other build of an A/B run, and
+// --pairs=N, the pairs of each batch comparison (201 unless given).
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  constexpr std::string_view kBaselineFlag = "--baseline=";
-  if (argc == 2 && std::string_view(argv[1]).starts_with(kBaselineFlag)) {
-    RegisterAgainstBaseline(argv[1] + kBaselineFlag.size());
-    argc = 1;
+  std::string baseline;
+  int pairs = 201;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument.starts_with("--baseline=")) {
+      baseline = argument.substr(std::string_view("--baseline=").size());
+    } else if (argument.starts_with("--pairs=")) {
+      pairs = std::atoi(argv[i] + std::string_view("--pairs=").size());
+      if (pairs < 1) {
+        std::fprintf(stderr, "%s: --pairs needs a count of at least 1\n", argv[0]);
+        return 1;
+      }
+    } else {
+      argv[kept++] = argv[i];
+    }
   }
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (benchmark::ReportUnrecognizedArguments(kept, argv)) return 1;
+  RegisterBatchPairs(baseline, pairs);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return any_failed ? 1 : 0;
 }

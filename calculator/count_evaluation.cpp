@@ -37,7 +37,13 @@ std::int32_t CheckedMultiply(std::int32_t multiplicand, std::int32_t multiplier,
 
 }  // namespace
 
-// Where these leave the step-by-step loop early, the outcome is the one the loop would reach:
+// Step i of both evaluations is t = ((n + 1) - i) * value, checked in that order; nCk then takes
+// t / i, nPk t itself, and both end once the value is 0 or i is k. The shorter steps below are
+// one of three small devices that pay together in the process benchmark's A/B run. Where these
+// leave that loop, the outcome is the one it would reach, with the same check failing:
+//  - n + 1 is the same at every step, so it is made once: it fails at step 1 or never.
+//  - Step 1 gives n, and neither its subtraction (n + 1 >= -2147483647) nor its product can fail.
+//  - Step 2 of nCk divides by 2, which takes no division.
 //  - Once the running value is 0 no later step can fail, so the result is 0. A zero nCk needs
 //    0 <= n < i and a zero nPk a factor (n + 1) - i = 0, so n >= 0 in both; then n + 1 fits
 //    (n = 2147483647 failed at step 1 already), (n + 1) - i >= 1 - 2147483647 fits, and t * 0 = 0.
@@ -47,10 +53,20 @@ std::int32_t CheckedMultiply(std::int32_t multiplicand, std::int32_t multiplier,
 //  - Every other n ends within 1625 steps of nCk (n = -3 is the slowest) and 13 of nPk.
 std::int32_t CombinationCount(std::int32_t n, std::int32_t k) {
   constexpr std::int32_t kMinusTwoFailingStep = 46341;
-  std::int32_t c = 1;
-  if (k < 1) return c;
+  if (k < 1) return 1;
+  const std::int32_t n_plus_one = CheckedAdd(n, 1, OVERFLOW_CHECK_SITE);
+  // The product of step i, from steps 2 on; each of its two checks is one site, wherever the
+  // step is taken.
+  const auto product = [n_plus_one](std::int32_t i, std::int32_t value) {
+    return CheckedMultiply(CheckedSubtract(n_plus_one, i, OVERFLOW_CHECK_SITE), value,
+                           OVERFLOW_CHECK_SITE);
+  };
+  std::int32_t c = n;
+  if (c == 0 || k == 1) return c;
+  c = product(2, c) / 2;
+  if (c == 0 || k == 2) return c;
   if (n == -1) return k % 2 == 0 ? 1 : -1;
-  std::int32_t i = 1;
+  std::int32_t i = 3;
   if (n == -2) {
     if (k < kMinusTwoFailingStep) return k % 2 == 0 ? k + 1 : -(k + 1);
     // Resume at the failing step, with the value of the step before.
@@ -58,22 +74,19 @@ std::int32_t CombinationCount(std::int32_t n, std::int32_t k) {
     c = kMinusTwoFailingStep;
   }
   for (;; ++i) {
-    std::int32_t t = CheckedAdd(n, 1, OVERFLOW_CHECK_SITE);
-    t = CheckedSubtract(t, i, OVERFLOW_CHECK_SITE);
-    t = CheckedMultiply(t, c, OVERFLOW_CHECK_SITE);
-    // Exact: t is C(n, i - 1) * (n + 1 - i), which is i * C(n, i) for every integer n.
-    c = t / i;
+    // Exact: the product is C(n, i - 1) * (n + 1 - i), which is i * C(n, i) for every integer n.
+    c = product(i, c) / i;
     if (c == 0 || i == k) return c;
   }
 }
 
 std::int32_t PermutationCount(std::int32_t n, std::int32_t k) {
-  std::int32_t p = 1;
-  if (k < 1) return p;
-  for (std::int32_t i = 1;; ++i) {
-    std::int32_t t = CheckedAdd(n, 1, OVERFLOW_CHECK_SITE);
-    t = CheckedSubtract(t, i, OVERFLOW_CHECK_SITE);
-    p = CheckedMultiply(t, p, OVERFLOW_CHECK_SITE);
-    if (p == 0 || i == k) return p;
+  if (k < 1) return 1;
+  const std::int32_t n_plus_one = CheckedAdd(n, 1, OVERFLOW_CHECK_SITE);
+  std::int32_t p = n;
+  for (std::int32_t i = 2; p != 0 && i <= k; ++i) {
+    p = CheckedMultiply(CheckedSubtract(n_plus_one, i, OVERFLOW_CHECK_SITE), p,
+                        OVERFLOW_CHECK_SITE);
   }
+  return p;
 }

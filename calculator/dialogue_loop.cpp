@@ -8,8 +8,7 @@ namespace {
 
 void WriteCountLine(ConsoleStreams& console, std::int32_t n, std::string_view sign, std::int32_t k,
                     std::int32_t count) {
-  console.WritePieces(n, sign, k, texts::kEqualsSign, count, texts::kLineEnd);
-  console.EndStatement();
+  console.WriteStatement(n, sign, k, texts::kEqualsSign, count, texts::kLineEnd);
 }
 
 }  // namespace
@@ -25,16 +24,14 @@ void DialogueLoop(ConsoleStreams& console) {
     console.EndLine();
     console.IoCheck(IO_CHECK_SITE);
 
-    console.WriteText(texts::kTotalCountPrompt);
-    console.EndStatement();
+    console.WriteStatement(texts::kTotalCountPrompt);
     console.IoCheck(IO_CHECK_SITE);
     n = console.ReadInteger();
     // The line is dropped after a malformed number too; the check after it reports the number.
     console.DiscardLine();
     console.IoCheck(IO_CHECK_SITE);
 
-    console.WriteText(texts::kTakenCountPrompt);
-    console.EndStatement();
+    console.WriteStatement(texts::kTakenCountPrompt);
     console.IoCheck(IO_CHECK_SITE);
     const std::int32_t k = console.ReadInteger();
     console.DiscardLine();

@@ -12,35 +12,9 @@
 
 namespace {
 
-constexpr unsigned char kLastBlank = 32;
 constexpr std::size_t kNumberTextMost = 32;
 
 }  // namespace
-
-// A number of at most nine digits with no sign, whole in the buffer and ended there by a blank
-// or byte 26, is read in place; anything else takes the general way. Both give the same. Nearly
-// every number of a batch is read in place, which saves the batch 150 instructions a pass and
-// 1.4 to 4.8 % of its time.
-bool ConsoleStreams::ReadShortDecimalInPlace(std::int32_t& value) {
-  // Nine digits fit the range whatever they are; a tenth could take the value past it.
-  constexpr std::uint32_t kDigitsMost = 9;
-  const unsigned char* const bytes = input_.buffer.data();
-  std::uint32_t at = input_.position;
-  // Neither scan counts: the mark at buffer[end] is neither a blank nor a digit, so both stop
-  // there at the latest, and at never passes end.
-  while (bytes[at] <= kLastBlank && bytes[at] != kEndOfInput) ++at;
-  const std::uint32_t first = at;
-  std::uint32_t number = 0;
-  std::uint32_t digit = 0;
-  while ((digit = bytes[at] - std::uint32_t{'0'}) <= 9 && at - first < kDigitsMost) {
-    number = number * 10 + digit;
-    ++at;
-  }
-  if (at == first || bytes[at] > kLastBlank) return false;
-  input_.position = at;
-  value = static_cast<std::int32_t>(number);
-  return true;
-}
 
 // Any number by the whole rule, a byte at a time, refilling the buffer as it runs out.
 std::int32_t ConsoleStreams::ReadIntegerAcrossRefills() {
@@ -79,7 +53,7 @@ void ConsoleStreams::DiscardLineAcrossRefills() {
 }
 
 void ConsoleStreams::WriteTextInBlocks(std::string_view bytes) {
-  if (output_.mode != Mode::kOutput && !OpenOutput()) {
+  if (output_.state != OutputState::kOpen && !OpenOutput()) {
     LeaveCode(io_codes::kFileNotOpenForOutput);
     return;
   }
@@ -93,16 +67,11 @@ void ConsoleStreams::WriteTextInBlocks(std::string_view bytes) {
   }
 }
 
-// What lies past the block is the rest of the piece that filled it, so a failed write drops it.
-char* ConsoleStreams::WriteOutFullBlock(const char* end) {
-  const auto past_the_block =
-      static_cast<std::uint32_t>(end - output_.buffer.data()) - std::uint32_t{kBufferSize};
-  output_.position = kBufferSize;
-  if (!WriteOutPending()) return output_.buffer.data();
-  // The whole room is moved: a copy of fixed length needs no call, and what lies beyond the
-  // piece is never written out.
-  std::memcpy(output_.buffer.data(), output_.buffer.data() + kBufferSize, kRoomPastTheBlock);
-  return output_.buffer.data() + past_the_block;
+// The bytes are gone whether the write succeeds or not.
+bool ConsoleStreams::WriteOutBlock() {
+  if (system_.WriteFile(output_.handle, {output_.buffer.data(), kBufferSize})) return true;
+  LeaveSystemError(system_.GetLastError());
+  return false;
 }
 
 void ConsoleStreams::RaisePendingFailure() {
@@ -112,14 +81,14 @@ void ConsoleStreams::RaisePendingFailure() {
 }
 
 void ConsoleStreams::FlushOutput() {
-  if (output_.mode == Mode::kOutput) WriteOutPending();
+  if (output_.state == OutputState::kOpen) WriteOutPending();
 }
 
 void ConsoleStreams::CloseStreams() {
-  input_.mode = Mode::kClosed;
-  if (output_.mode == Mode::kOutput) {
+  input_.state = InputState::kClosed;
+  if (output_.state == OutputState::kOpen) {
     WriteOutPending();
-    output_.mode = Mode::kClosed;
+    output_.state = OutputState::kClosed;
   }
 }
 
@@ -127,7 +96,7 @@ void ConsoleStreams::CloseStreams() {
 // which leaves the buffer as it is, or the read failed: the reader then sees the end of input
 // for this one byte, and the next read asks the system again.
 bool ConsoleStreams::RefillInput() {
-  if (input_.mode != Mode::kInput && !OpenInput()) return false;
+  if (input_.state == InputState::kClosed && !OpenInput()) return false;
   std::uint32_t delivered = 0;
   const bool read =
       system_.ReadFile(input_.handle, std::span(input_.buffer).first<kBufferSize>(), delivered);
@@ -151,27 +120,28 @@ bool ConsoleStreams::OpenInput() {
     LeaveCode(io_codes::kFileNotOpenForInput);
     return false;
   }
-  input_.mode = Mode::kInput;
+  input_.state = InputState::kOpen;
   input_.handle = handle;
   input_.line_feed_ends_line = system_.EnterGivesLineFeed(handle);
   return true;
 }
 
 bool ConsoleStreams::OpenOutput() {
-  if (output_.open_attempted) return false;
-  output_.open_attempted = true;
+  if (output_.state == OutputState::kFailedToOpen) return false;
   const platform::Handle handle = system_.GetStdHandle(platform::StandardHandle::kOutput);
   if (handle == platform::kInvalidHandle) {
+    output_.state = OutputState::kFailedToOpen;
     LeaveSystemError(system_.GetLastError());
     return false;
   }
   const platform::FileType type = system_.GetFileType(handle);
   if (type == platform::FileType::kUnknown) {
+    output_.state = OutputState::kFailedToOpen;
     system_.CloseHandle(handle);
     LeaveCode(io_codes::kFileNotOpenForOutput);
     return false;
   }
-  output_.mode = Mode::kOutput;
+  output_.state = OutputState::kOpen;
   output_.handle = handle;
   output_.flush_each_statement = type == platform::FileType::kChar;
   return true;

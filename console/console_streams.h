@@ -14,23 +14,20 @@
 #include "console/texts.h"
 #include "platform/system_services.h"
 
-// The branch marks, the inline split of ReadInteger and the CR LF shortcut of DiscardLine lay
-// the batch's way out as the straight path. Taken out one at a time, none shows a gain beyond
-// the noise of an A/B run; taken out together, the batch runs 626 instructions a pass against
-// 601, and into a pipe read on another core 3.2 % slower (median of 30 repetitions, where the
-// build beside itself gives 0.4 %). They stay for that, as one set: with the other two back,
-// the marks alone are not shown to pay. Each mark says which way it keeps straight.
+// The fast ways of a batch's pass (a short number read in place, a CR LF line end, short
+// pieces made in the buffer) are inline; each stays because the process benchmark's A/B run
+// shows that it pays.
 class ConsoleStreams {
  public:
   // Both streams start closed. Input opens on its first read, and tries again at the next read
-  // when that fails; output opens on its first write, once.
+  // when that fails; output opens on its first write, and is not tried again when that fails.
   explicit ConsoleStreams(platform::SystemServices& system) : system_(system) {}
 
   // Skips blanks, line ends included, and reads one number; 0 at the end of input.
   std::int32_t ReadInteger() {
-    std::int32_t value = 0;
-    // Nearly every number of a batch is short and whole in the buffer.
-    if (ReadShortDecimalInPlace(value)) [[likely]] {
+    const std::int32_t value = ReadShortDecimalInPlace();
+    // Nearly every number of a batch is short and whole in the buffer, and read in place.
+    if (value >= 0) {
       return value;
     }
     return ReadIntegerAcrossRefills();
@@ -38,12 +35,11 @@ class ConsoleStreams {
   // Drops the rest of the input line, up to and with its CR or CR LF; from a terminal, where
   // Enter gives a lone LF, an LF ends the line too.
   void DiscardLine() {
-    // Most lines end right after their number, with CR LF in the buffer. A CR at the position
-    // is a delivered byte, as buffer[end] is the mark, so buffer[at + 1] is still inside the
-    // buffer: the next delivered byte or the mark.
+    // A batch line ends in CR LF right after its number, which is taken in place. A CR at the
+    // position is a delivered byte, as buffer[end] is the mark, so buffer[at + 1] is still
+    // inside the buffer: the next delivered byte or the mark.
     const std::uint32_t at = input_.position;
-    // A batch line ends in CR LF right after its number.
-    if (input_.buffer[at] == kCarriageReturn && input_.buffer[at + 1] == kLineFeed) [[likely]] {
+    if (input_.buffer[at] == kCarriageReturn && input_.buffer[at + 1] == kLineFeed) {
       input_.position = at + 2;
       return;
     }
@@ -53,40 +49,37 @@ class ConsoleStreams {
   void WriteText(std::string_view bytes) { WritePieces(bytes); }
   void WriteInteger(std::int32_t value) { WritePieces(value); }
   // Writes texts and numbers in turn, as so many WriteText and WriteInteger calls would, blocks
-  // and failures included. Short pieces are made straight into the buffer, inline, where a
-  // text of known length is copied without a call and the position stays in a register.
-  // Through WriteInBlocks the batch takes 930 instructions a pass more and 13 to 28 % more
-  // time; out of line, a piece at a time, 500 more and 7 to 15 %.
+  // and failures included.
   template <typename... Pieces>
   void WritePieces(const Pieces&... pieces) {
-    // Open, the buffer holds fewer than kBufferSize bytes, so the pieces fit in the block and
-    // the room past it.
-    const bool short_and_open =
-        output_.mode == Mode::kOutput && (MostBytes(pieces) + ...) <= kRoomPastTheBlock;
-    // Every text and number the dialogue writes is short, once the stream is open.
-    if (short_and_open) [[likely]] {
-      char* end = output_.buffer.data() + output_.position;
-      ((end = Append(pieces, end)), ...);
-      output_.position = static_cast<std::uint32_t>(end - output_.buffer.data());
+    if (!AppendShortPieces(pieces...)) {
+      (WriteInBlocks(pieces), ...);
+    }
+  }
+  // The pieces, then EndStatement.
+  template <typename... Pieces>
+  void WriteStatement(const Pieces&... pieces) {
+    // Short pieces found the stream open, and it stays open, so only the flush is left to test:
+    // one of three small devices that pay together in the process benchmark's A/B run.
+    if (AppendShortPieces(pieces...)) {
+      if (output_.flush_each_statement) {
+        WriteOutPending();
+      }
       return;
     }
     (WriteInBlocks(pieces), ...);
-  }
-  // CR LF, then EndStatement.
-  void EndLine() {
-    WriteText(texts::kLineEnd);
     EndStatement();
   }
+  // CR LF, then EndStatement.
+  void EndLine() { WriteStatement(texts::kLineEnd); }
   // Writes out the pending output when standard output is a character device.
   void EndStatement() {
     // Only a standard output that cannot be opened is not open here.
-    if (output_.mode != Mode::kOutput) [[unlikely]] {
+    if (output_.state != OutputState::kOpen) {
       LeaveCode(io_codes::kFileNotOpen);
       return;
     }
-    // Unlikely for the files and pipes of a batch; a console takes it every time, but then a
-    // system call follows, beside which the branch costs nothing.
-    if (output_.flush_each_statement) [[unlikely]] {
+    if (output_.flush_each_statement) {
       WriteOutPending();
     }
   }
@@ -112,7 +105,10 @@ class ConsoleStreams {
   void CloseStreams();
 
  private:
-  enum class Mode { kClosed, kInput, kOutput };
+  // The input opens at a read while it is closed, again after an open that failed.
+  enum class InputState { kClosed, kOpen };
+  // The output opens at a write while it is closed; an open that fails is not tried again.
+  enum class OutputState { kClosed, kOpen, kFailedToOpen };
   static constexpr std::size_t kBufferSize = 128;
   // Room past the output block, so that short pieces can be made in place before the block
   // goes out.
@@ -125,13 +121,14 @@ class ConsoleStreams {
   static constexpr unsigned char kStopMark = 0xFF;
   static constexpr unsigned char kCarriageReturn = 13;
   static constexpr unsigned char kLineFeed = 10;
+  static constexpr unsigned char kLastBlank = 32;
 
   // The bytes of the last refill are buffer[0, end), taken from position on. At all times
   // position <= end <= kBufferSize, and buffer[end] is kStopMark, which every refill places
   // after its bytes, delivered or failed. A scan of the buffer is bounded by that mark alone; a
   // real 0xFF among the bytes stops it early too, which only sends it the general way.
   struct InputStream {
-    Mode mode = Mode::kClosed;
+    InputState state = InputState::kClosed;
     platform::Handle handle = platform::kInvalidHandle;
     bool line_feed_ends_line = false;
     // Sets element 0 alone, which with end 0 is all the mark needs.
@@ -141,8 +138,7 @@ class ConsoleStreams {
   };
 
   struct OutputStream {
-    Mode mode = Mode::kClosed;
-    bool open_attempted = false;
+    OutputState state = OutputState::kClosed;
     platform::Handle handle = platform::kInvalidHandle;
     bool flush_each_statement = false;
     std::array<char, kBufferSize + kRoomPastTheBlock> buffer{};
@@ -157,6 +153,27 @@ class ConsoleStreams {
   void TakeInput() { ++input_.position; }
   void DiscardLineAcrossRefills();
 
+  // Makes short pieces straight into the buffer, inline, and checks the block once for them
+  // all, as every statement of a batch's pass does. False, with nothing done, when the stream
+  // is not open or the pieces are not short.
+  template <typename... Pieces>
+  bool AppendShortPieces(const Pieces&... pieces) {
+    // Open, the buffer holds fewer than kBufferSize bytes, so the pieces fit in the block and
+    // the room past it, and fill at most one block.
+    const bool short_and_open =
+        output_.state == OutputState::kOpen && (MostBytes(pieces) + ...) <= kRoomPastTheBlock;
+    if (!short_and_open) {
+      return false;
+    }
+    char* const start = output_.buffer.data() + output_.position;
+    char* end = start;
+    ((end = MakeText(pieces, end)), ...);
+    if (end >= output_.buffer.data() + kBufferSize) {
+      end = WriteOutFullBlock(start, end, pieces...);
+    }
+    output_.position = static_cast<std::uint32_t>(end - output_.buffer.data());
+    return true;
+  }
   static std::size_t MostBytes(std::string_view text) { return text.size(); }
   static std::size_t MostBytes(std::int32_t) { return DecimalText::kLongest; }
   static char* MakeText(std::string_view text, char* out) {
@@ -164,21 +181,58 @@ class ConsoleStreams {
     return out + text.size();
   }
   static char* MakeText(std::int32_t value, char* out) { return WriteDecimal(value, out); }
-  // Makes the piece at out, and writes the block out when the piece fills it.
-  template <typename Piece>
-  char* Append(const Piece& piece, char* out) {
-    out = MakeText(piece, out);
-    // A piece fills the block once in many.
-    if (out < output_.buffer.data() + kBufferSize) [[likely]] {
-      return out;
+  static std::size_t TextLength(std::string_view text) { return text.size(); }
+  static std::size_t TextLength(std::int32_t value) { return DecimalText(value).View().size(); }
+  // Writes out the block that the pieces made from start to end have filled, and gives the end
+  // of what stays in the buffer.
+  template <typename... Pieces>
+  char* WriteOutFullBlock(const char* start, const char* end, Pieces... pieces) {
+    if (WriteOutBlock()) {
+      // The whole room is moved: a copy of fixed length needs no call, and what lies beyond end
+      // is never written out.
+      std::memcpy(output_.buffer.data(), output_.buffer.data() + kBufferSize, kRoomPastTheBlock);
+      return output_.buffer.data() + (end - (output_.buffer.data() + kBufferSize));
     }
-    return WriteOutFullBlock(out);
+    return KeepAfterFillingPiece(start, end, pieces...);
   }
-  char* WriteOutFullBlock(const char* end);
+  // After a failed block write, the rest of the piece that filled the block is dropped, as
+  // written a piece at a time, and the pieces after it stay.
+  template <typename... Pieces>
+  [[gnu::noinline, gnu::cold]] char* KeepAfterFillingPiece(const char* start, const char* end,
+                                                           Pieces... pieces) {
+    const char* filling_end = start;
+    const char* const block_end = output_.buffer.data() + kBufferSize;
+    ((filling_end += filling_end < block_end ? TextLength(pieces) : 0), ...);
+    const auto count = static_cast<std::size_t>(end - filling_end);
+    std::memmove(output_.buffer.data(), filling_end, count);
+    return output_.buffer.data() + count;
+  }
+  bool WriteOutBlock();
   void WriteInBlocks(std::string_view text) { WriteTextInBlocks(text); }
   void WriteInBlocks(std::int32_t value) { WriteTextInBlocks(DecimalText(value).View()); }
   void WriteTextInBlocks(std::string_view bytes);
-  bool ReadShortDecimalInPlace(std::int32_t& value);
+  // A number of at most nine digits with no sign, whole in the buffer and ended there by a blank
+  // or byte 26, is read in place; anything else gives -1, which no such number can be, and takes
+  // the general way. Both give the same.
+  std::int32_t ReadShortDecimalInPlace() {
+    // Nine digits fit the range whatever they are; a tenth could take the value past it.
+    constexpr std::uint32_t kDigitsMost = 9;
+    const unsigned char* const bytes = input_.buffer.data();
+    std::uint32_t at = input_.position;
+    // Neither scan counts: the mark at buffer[end] is neither a blank nor a digit, so both stop
+    // there at the latest, and at never passes end.
+    while (bytes[at] <= kLastBlank && bytes[at] != kEndOfInput) ++at;
+    const std::uint32_t first = at;
+    std::uint32_t number = 0;
+    std::uint32_t digit = 0;
+    while ((digit = bytes[at] - std::uint32_t{'0'}) <= 9 && at - first < kDigitsMost) {
+      number = number * 10 + digit;
+      ++at;
+    }
+    if (at == first || bytes[at] > kLastBlank) return -1;
+    input_.position = at;
+    return static_cast<std::int32_t>(number);
+  }
   std::int32_t ReadIntegerAcrossRefills();
   bool RefillInput();
   bool OpenInput();

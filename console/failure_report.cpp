@@ -45,9 +45,9 @@ std::array<char, 8> LocationText(platform::SystemServices& system, const void* l
 }
 
 // The report is composed in storage of its own, so that reporting needs no memory and little
-// stack: from the failing check to its deepest write, the failure path adds about 300 bytes of
-// this program's frames, and those of readlink and dladdr, to what a pass takes. A failing
-// session runs within a smaller stack limit than a normal one does (12 and 16 KiB on Linux).
+// stack: LittleMemory.AFailingSessionReportsAtEveryLimitANormalOneRunsAt and
+// LittleStack.AFailingSessionReportsWhereANormalOneJustRuns (resource_limits_test.cpp) prove
+// that a failing session reports within every limit that a normal session runs in.
 constinit ConsoleStreams* armed_console = nullptr;
 constinit platform::SystemServices* armed_system = nullptr;
 constinit std::array<char, kModulePathMost> module_path{};

@@ -1,82 +1,48 @@
-// Splits fuzz data into its choices and the input bytes, delivered in pieces of chosen sizes.
+// Decodes fuzz data into a fault plan for the scripted system, and the input it delivers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "platform/system_services.h"
 #include "tests/scripted_system.h"
 
-// A read or write call that fails, once or from then on.
-struct FuzzFault {
-  enum class Kind { kNone, kReadOnce, kReadOnward, kWriteOnce, kWriteOnward };
-  Kind kind = Kind::kNone;
-  std::size_t call = 0;  // the first call that fails, counted from 0
-  std::int32_t error = 0;
+// Everything the scripted system does in one run, on every service.
+struct FaultPlan {
+  bool line_feed_ends_line = false;
+  platform::FileType output_type = platform::FileType::kPipe;
+  // One read call each, none longer than the program's buffer; after the last, the end of
+  // input. A read of no bytes is the end of input too, and whatever follows it is never read.
+  std::vector<ScriptedSystem::Delivery> reads;
+  std::set<int> failing_input_opens;
+  std::int32_t output_open_error = 0;  // when not 0, standard output is not there
+  std::map<std::size_t, ScriptedSystem::WriteFault> write_faults;
+  std::map<std::size_t, std::size_t> write_parts;
+  std::string module_path = "/usr/local/bin/combperm";
+  char path_separator = '/';
+  bool image_lookup_fails = false;
+  bool allocation_fails = false;
 };
 
-struct FuzzInput {
-  bool terminal = false;        // input from a terminal, where an LF ends a line
-  bool output_is_char = false;  // output to a character device, flushed every statement
-  FuzzFault fault;
-  std::string bytes;
-};
+// The layout of the data, every part cut short where the data ends:
+//  - a byte of choices: bit 0x80 input from a terminal, where an LF ends a line; bits 0x60 the
+//    output device (a pipe, a character device, a disk file, a character device); bit 0x10
+//    fault records follow the read sizes; bits 0x0F how many read sizes follow;
+//  - the read sizes, 0 to 128 each, used in turn to cut the input (128 when none is given);
+//  - with bit 0x10, a count of records, 1 to 8, and the records: a kind byte, whose value
+//    modulo 9 is one of: a read call that fails (call, error); an open of standard input that
+//    fails (attempt); standard output not there (error); its device type unknown; a write call
+//    that fails (call, part taken, error; by taking nothing when the kind byte's bit 0x80 is
+//    set); a write call taken in parts (call, part size); the program's path (choice, length
+//    and, for a path of any bytes, the bytes); the image lookup failing; the failure object's
+//    allocation failing. An error is a byte naming one of a list, or, from 0xC0 on, four more
+//    bytes giving any number but 0;
+//  - the rest: the input.
+FaultPlan ReadFuzzInput(const std::uint8_t* data, std::size_t size);
 
-// Error numbers with a message of their own and without; none is the end of a pipe.
-inline constexpr std::int32_t kFuzzErrors[] = {2, 5, 6, 13, 28, 100, 101, 106};
-
-// The first byte holds the choices and how many piece sizes follow (up to 7); those bytes are
-// the sizes, 1 to 128, used in turn. When its bit 0x20 is set, three bytes follow them: the
-// kind of fault, the call it hits and the error. The rest is the input.
-inline FuzzInput ReadFuzzInput(const std::uint8_t* data, std::size_t size, ScriptedSystem& system) {
-  FuzzInput input;
-  if (size == 0) return input;
-  input.terminal = (data[0] & 0x80) != 0;
-  input.output_is_char = (data[0] & 0x40) != 0;
-  const std::size_t size_count = std::min<std::size_t>(data[0] & 7, size - 1);
-  const std::uint8_t* sizes = data + 1;
-  std::size_t header = 1 + size_count;
-  if ((data[0] & 0x20) != 0 && size >= header + 3) {
-    const std::uint8_t* fault = data + header;
-    input.fault.kind = static_cast<FuzzFault::Kind>(fault[0] % 5);
-    input.fault.call = fault[1];
-    input.fault.error = kFuzzErrors[fault[2] % std::size(kFuzzErrors)];
-    header += 3;
-  }
-  input.bytes.assign(reinterpret_cast<const char*>(data + header), size - header);
-  std::size_t start = 0;
-  for (std::size_t piece = 0; start < input.bytes.size(); ++piece) {
-    const std::size_t length = size_count == 0 ? 128 : 1 + sizes[piece % size_count] % 128;
-    system.deliveries.push_back({input.bytes.substr(start, length)});
-    start += length;
-  }
-  system.input_is_terminal = input.terminal;
-  system.output_type = input.output_is_char ? platform::FileType::kChar : platform::FileType::kPipe;
-  return input;
-}
-
-// Makes the system fail as the fault says; false when the fault can never be met.
-inline bool ApplyFuzzFault(const FuzzFault& fault, ScriptedSystem& system) {
-  const auto at = static_cast<std::ptrdiff_t>(fault.call);
-  switch (fault.kind) {
-    case FuzzFault::Kind::kNone:
-      return false;
-    case FuzzFault::Kind::kReadOnce:
-      if (fault.call > system.deliveries.size()) return false;
-      system.deliveries.insert(system.deliveries.begin() + at, {"", fault.error});
-      return true;
-    case FuzzFault::Kind::kReadOnward:
-      if (fault.call > system.deliveries.size()) return false;
-      system.deliveries.resize(fault.call);
-      system.read_error_after_script = fault.error;
-      return true;
-    case FuzzFault::Kind::kWriteOnce:
-    case FuzzFault::Kind::kWriteOnward:
-      system.write_fault_after = static_cast<int>(fault.call);
-      system.write_fault_persists = fault.kind == FuzzFault::Kind::kWriteOnward;
-      system.write_error = fault.error;
-      return true;
-  }
-  return false;
-}
+// Sets the scripted system up to carry the plan out.
+void ApplyFaultPlan(const FaultPlan& plan, ScriptedSystem& system);

@@ -1,29 +1,79 @@
-// A plain reader of a whole input, written apart from the console streams to check them by.
+// A plain reader of the scripted input, written apart from the console streams to check them
+// by: a byte at a time, asking for the next read only when every byte of the last one is taken.
 #include "fuzz/reference_reader.h"
 
 #include <cstring>
 
 #include "console/io_codes.h"
 
+namespace {
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+
+bool IsBlank(char byte) { return static_cast<unsigned char>(byte) <= ' '; }
+}  // namespace
+
 ReferenceReader::Read ReferenceReader::ReadStatement() {
-  Read read{0, 0};
-  while (!AtEnd() && static_cast<unsigned char>(input_[position_]) <= ' ') ++position_;
-  if (!AtEnd()) {
-    std::string text;
-    while (!AtEnd() && static_cast<unsigned char>(input_[position_]) > ' ' && text.size() < 32) {
-      text += input_[position_++];
+  code_ = {};
+  const std::int32_t value = ReadInteger();
+  DiscardLine();
+  return {value, code_};
+}
+
+// A failed open or read is seen as the end of input for this one byte, and leaves the buffer
+// empty, so that the next byte asks again.
+char ReferenceReader::Peek() {
+  if (position_ < buffer_.size()) return buffer_[position_];
+  if (!open_) {
+    if (failing_opens_.contains(opens_++)) {
+      code_ = {io_codes::kFileNotOpenForInput, false};
+      return kEndMark;
     }
-    if (!Convert(text, read.value)) read = {0, io_codes::kInvalidNumericFormat};
+    open_ = true;
   }
-  while (!AtEnd()) {
-    const char byte = input_[position_++];
-    if (byte == '\r') {
-      if (!AtEnd() && input_[position_] == '\n') ++position_;
-      break;
-    }
-    if (byte == '\n' && line_feed_ends_line_) break;
+  const std::size_t call = static_cast<std::size_t>(read_calls_++);
+  buffer_.clear();
+  position_ = 0;
+  if (call >= reads_.size() || (reads_[call].bytes.empty() && reads_[call].error == 0)) {
+    buffer_ = kEndMark;
+  } else if (reads_[call].error != 0) {
+    code_ = {reads_[call].error, true};
+    return kEndMark;
+  } else {
+    buffer_ = reads_[call].bytes;
   }
-  return read;
+  return buffer_[0];
+}
+
+std::int32_t ReferenceReader::ReadInteger() {
+  char byte = Peek();
+  while (IsBlank(byte) && byte != kEndMark) {
+    Take();
+    byte = Peek();
+  }
+  if (byte == kEndMark) return 0;
+  std::string text;
+  while (text.size() < 32 && !IsBlank(byte = Peek())) {
+    text += byte;
+    Take();
+  }
+  std::int32_t value = 0;
+  if (!Convert(text, value)) {
+    code_ = {io_codes::kInvalidNumericFormat, false};
+    return 0;
+  }
+  return value;
+}
+
+void ReferenceReader::DiscardLine() {
+  for (;;) {
+    const char byte = Peek();
+    if (byte == kEndMark) return;
+    Take();
+    if (byte == kCarriageReturn) break;
+    if (byte == kLineFeed && line_feed_ends_line_) return;
+  }
+  if (Peek() == kLineFeed) Take();
 }
 
 bool ReferenceReader::Convert(const std::string& text, std::int32_t& value) {

@@ -221,6 +221,22 @@ TEST(Output, WithoutStandardOutputATextLeaves105AndTheStatement103) {
   EXPECT_TRUE(system.write_calls.empty());
 }
 
+// A failed open is not tried again, and every later write finds the stream not open: none of
+// them reaches the system, not even a text long enough to fill a block.
+TEST(Output, AfterAFailedOpenEveryWriteLeaves105) {
+  ScriptedSystem system;
+  system.output_available = false;
+  ConsoleStreams console(system);
+  for (const std::size_t length : {std::size_t{4}, std::size_t{300}}) {
+    console.WriteText(std::string(length, 'x'));
+    EXPECT_EQ(CheckedCode(console), io_codes::kFileNotOpenForOutput) << length;
+  }
+  console.WritePieces(5, " C ", 2);
+  EXPECT_EQ(CheckedCode(console), io_codes::kFileNotOpenForOutput);
+  console.CloseStreams();
+  EXPECT_TRUE(system.write_calls.empty());
+}
+
 TEST(Output, AnUnknownDeviceTypeFailsTheOpenAndClosesTheHandle) {
   ScriptedSystem system;
   system.output_type = platform::FileType::kUnknown;

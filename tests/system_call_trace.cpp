@@ -1,5 +1,6 @@
 // Runs a program under ptrace and records every read and write call it makes on its standard
-// input and output: what it asked for and what it got. It can make one write fail.
+// input and output: what it asked for and what it got, and its peak memory. It can make one
+// write fail.
 #include "tests/system_call_trace.h"
 
 #include <elf.h>
@@ -15,7 +16,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -50,6 +53,20 @@ std::string ReadMemory(pid_t child, std::uint64_t address, std::size_t count) {
   const ssize_t got = process_vm_readv(child, &local, 1, &remote, 1, 0);
   bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   return bytes;
+}
+
+// "VmHWM" of /proc/<pid>/status: the peak resident memory in KiB, -1 when it cannot be read.
+long PeakKib(pid_t child) {
+  const std::string path = "/proc/" + std::to_string(child) + "/status";
+  FILE* status = std::fopen(path.c_str(), "r");
+  if (status == nullptr) return -1;
+  long peak = -1;
+  char line[256];
+  while (peak < 0 && std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld", &peak) != 1) peak = -1;
+  }
+  std::fclose(status);
+  return peak;
 }
 
 // The general registers of a stopped child, as the kernel's NT_PRSTATUS register set holds them,
@@ -155,6 +172,10 @@ void Follow(pid_t child, const TraceSetup& setup, TracedRun& run) {
       return;
     }
     if (WIFSIGNALED(status)) return;
+    if (status >> 8 == (SIGTRAP | PTRACE_EVENT_EXIT << 8)) {
+      run.peak_kib = PeakKib(child);
+      continue;
+    }
     if (WSTOPSIG(status) != (SIGTRAP | 0x80)) continue;
     __ptrace_syscall_info info{};
     ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info);
@@ -216,15 +237,20 @@ TracedRun TraceReadsAndWrites(const TraceSetup& setup) {
     if (input < 0 || output < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0) _exit(127);
     close(2);
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    char* arguments[] = {const_cast<char*>(setup.program.c_str()), nullptr};
-    execv(setup.program.c_str(), arguments);
+    std::vector<char*> arguments{const_cast<char*>(setup.program.c_str())};
+    for (const std::string& argument : setup.arguments) {
+      arguments.push_back(const_cast<char*>(argument.c_str()));
+    }
+    arguments.push_back(nullptr);
+    execv(setup.program.c_str(), arguments.data());
     _exit(127);
   }
   if (to_pipe) close(ends[1]);
   TracedRun run;
   int status = 0;
   waitpid(child, &status, 0);  // stopped at the exec
-  ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  ptrace(PTRACE_SETOPTIONS, child, nullptr,
+         PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
   // A full pipe would stop the child, so the pipe is read alongside.
   std::thread reader;
   if (to_pipe) reader = std::thread([&] { run.output = ReadToEnd(ends[0]); });

@@ -1,5 +1,6 @@
 // Runs a program under ptrace and records every read and write call it makes on its standard
-// input and output: what it asked for and what it got. It can make one write fail.
+// input and output: what it asked for and what it got, and its peak memory. It can make one
+// write fail.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,8 @@ struct TraceSetup {
   // The write on standard output, counted from 1, that fails with ENOSPC and writes nothing; 0
   // for none.
   std::size_t failing_write = 0;
+  // Given to the program after its own name.
+  std::vector<std::string> arguments = {};
 };
 
 struct TracedRun {
@@ -32,6 +35,8 @@ struct TracedRun {
   // What reached the file or pipe; for /dev/null, the bytes that its writes took.
   std::string output;
   int exit_status = -1;
+  // The peak resident memory, read at the exit stop, where it is still the program's own.
+  long peak_kib = -1;
 };
 
 // Why no program can be traced here, for a test to give when it skips; empty where ptrace works.

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,9 +16,9 @@
 #include <vector>
 
 #include "console/texts.h"
-#include "platform/posix/iconv_conversion.h"
 #include "tests/byte_comparison.h"
 #include "tests/c_library.h"
+#include "tests/converted_text.h"
 #include "tests/process_runner.h"
 #include "tests/transcript.h"
 
@@ -36,6 +37,8 @@ struct Setup {
   Group group = Group::kForeground;
   // Standard output goes to this file instead of the terminal, when not empty.
   std::string output_file{};
+  // Whether the terminal echoes what is typed, Enter's line end among it.
+  bool echo = true;
 };
 
 class Terminal {
@@ -48,6 +51,7 @@ class Terminal {
     if (child_ == 0) {
       if (setup.group == Group::kBackground) RunInTheBackground();
       if (!setup.output_file.empty()) SendTheOutputTo(setup.output_file);
+      if (!setup.echo) TurnTheEchoOff();
       char* arguments[] = {const_cast<char*>(setup.program.c_str()), nullptr};
       execve(setup.program.c_str(), arguments, environment.data());
       _exit(127);
@@ -141,6 +145,14 @@ class Terminal {
     close(file);
   }
 
+  // Returns in the program's process only.
+  static void TurnTheEchoOff() {
+    termios settings{};
+    if (tcgetattr(STDIN_FILENO, &settings) == -1) _exit(125);
+    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &settings) == -1) _exit(125);
+  }
+
   pid_t child_ = -1;
   int controller_ = -1;
   bool exited_ = false;
@@ -201,20 +213,6 @@ TEST(Terminal, ShowsACharacterSplitBetweenTwoBlocksWhole) {
   EXPECT_TRUE(terminal.Shows("EInOutErrorがモジュール " + name + " の "));
   EXPECT_TRUE(ExitedWith(terminal.Exit(), 1));
   EXPECT_EQ(terminal.Screen().find("\xEF\xBF\xBD"), std::string::npos) << "a replacement character";
-}
-
-// The text in another character set, converted by iconv.
-std::string Converted(std::string_view cp932, const char* charset) {
-  platform::IconvConversion conversion;
-  if (!conversion.Open(charset, "CP932")) return "";
-  std::string converted(cp932.size() * 4, '\0');
-  char* in = const_cast<char*>(cp932.data());
-  std::size_t in_left = cp932.size();
-  char* out = converted.data();
-  std::size_t out_left = converted.size();
-  if (!conversion.Convert(in, in_left, out, out_left)) return "";
-  converted.resize(converted.size() - out_left);
-  return converted;
 }
 
 TEST(Terminal, InAnEucJpLocaleShowsJapaneseInEucJp) {
@@ -295,6 +293,33 @@ TEST(Terminal, EndOfInputEndsTheShownLineOnce) {
     if (shown) {
       EXPECT_TRUE(ExitedWith(terminal.Exit(), 0));
     }
+  }
+}
+
+TEST(Terminal, EndOfInputEndsNoLineWhenTheTerminalDoesNotEcho) {
+  // Without the echo Enter shows no line end either, so what follows the prompt stays on its
+  // line: the k prompt, or the nCk line.
+  const std::string n = kNPrompt;
+  const std::string k = kKPrompt;
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    std::string shown_together;
+  } kCases[] = {
+      {"at the n prompt", {{n, "\x04"}}, n + k + "0 C 0 = 1"},
+      {"at the k prompt", {{n, "5\r"}, {k, "\x04"}}, n + k + "5 C 0 = 1"},
+      {"after characters", {{n, "5\x04"}, {"", "\x04"}}, n + k + "5 C 0 = 1"},
+  };
+  for (const auto& [name, steps, shown_together] : kCases) {
+    SCOPED_TRACE(name);
+    Terminal terminal({.echo = false});
+    for (const Step& step : steps) {
+      ASSERT_TRUE(terminal.Shows(step.shown));
+      terminal.Type(step.typed);
+    }
+    EXPECT_TRUE(ExitedWith(terminal.Exit(), 0));
+    EXPECT_NE(terminal.Screen().find(shown_together), std::string::npos)
+        << SameBytes(shown_together, terminal.Screen()).message();
   }
 }
 

@@ -56,6 +56,17 @@ expect_screen '5 C 2 = 10' 'nCk' && expect_screen '5 P 2 = 20' 'nPk'
 tmux_ send-keys C-z Enter
 expect_screen '0 P 0 = 1' 'Ctrl+Z ends the input' && expect_screen 'status 0' 'status 0'
 
+# Ctrl+J types a lone LF, which ends no line: the discard after the 5 drops the LF, the 3 and
+# the CR LF of Enter, and k is the 7 of the next line.
+start
+expect_screen '[ｎ] ?' 'the n prompt'
+tmux_ send-keys 5 C-j 3 Enter
+expect_screen '[ｋ] ?' 'Enter after Ctrl+J brings the k prompt'
+tmux_ send-keys 7 Enter
+expect_screen '5 C 7 = 0' 'a lone LF ends no line' && expect_screen '5 P 7 = 0' 'nPk of 5 and 7'
+tmux_ send-keys 0 Enter 0 Enter
+expect_screen 'status 0' 'status 0 after Ctrl+J'
+
 start
 expect_screen '[ｎ] ?' 'the n prompt'
 tmux_ send-keys 30 Enter

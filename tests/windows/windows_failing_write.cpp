@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "tests/failing_write.h"
+#include "tests/windows/debuggee.h"
 #include "tests/windows/windows_process.h"
 
 namespace {
@@ -18,63 +19,11 @@ constexpr DWORD kTimeLimitMilliseconds = 60000;
 constexpr DWORD64 kWriteFileStandIn = 0x1000;
 constexpr DWORD64 kExitProcessStandIn = 0x2000;
 
-const void* At(DWORD64 address) { return reinterpret_cast<const void*>(address); }  // NOLINT
-
-// The image's headers and import slots, of 64 or 32 bits.
-#if defined(_WIN64)
-using ImageHeaders = IMAGE_NT_HEADERS64;
-using ImportThunk = ULONGLONG;
-constexpr ImportThunk kByOrdinal = IMAGE_ORDINAL_FLAG64;
-#else
-using ImageHeaders = IMAGE_NT_HEADERS32;
-using ImportThunk = DWORD;
-constexpr ImportThunk kByOrdinal = IMAGE_ORDINAL_FLAG32;
-#endif
-
-std::string ReadBytes(HANDLE process, DWORD64 address, std::size_t count) {
-  std::string bytes(count, '\0');
-  SIZE_T got = 0;
-  ReadProcessMemory(process, At(address), bytes.data(), count, &got);
-  bytes.resize(got);
-  return bytes;
-}
-
-template <typename Value>
-Value ReadValue(HANDLE process, DWORD64 address) {
-  Value value{};
-  if (!ReadProcessMemory(process, At(address), &value, sizeof value, nullptr)) {
-    throw std::runtime_error("cannot read the program's memory");
-  }
-  return value;
-}
-
-template <typename Value>
-void WriteValue(HANDLE process, DWORD64 address, Value value) {
-  if (!WriteProcessMemory(process, const_cast<void*>(At(address)), &value, sizeof value, nullptr)) {
-    throw std::runtime_error("cannot write the program's memory");
-  }
-}
-
-// The import slot through which the image at the base calls the named function.
-DWORD64 ImportSlot(HANDLE process, DWORD64 base, const std::string& function) {
-  const auto dos = ReadValue<IMAGE_DOS_HEADER>(process, base);
-  const auto headers = ReadValue<ImageHeaders>(process, base + dos.e_lfanew);
-  DWORD64 module =
-      base + headers.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
-  for (;; module += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
-    const auto imports = ReadValue<IMAGE_IMPORT_DESCRIPTOR>(process, module);
-    if (imports.Name == 0) throw std::runtime_error("the program does not import " + function);
-    for (DWORD64 slot = 0;; slot += sizeof(ImportThunk)) {
-      const auto name = ReadValue<ImportThunk>(process, base + imports.OriginalFirstThunk + slot);
-      if (name == 0) break;
-      // Past the two bytes of the hint.
-      if ((name & kByOrdinal) == 0 &&
-          ReadBytes(process, base + name + 2, function.size() + 1) == function + '\0') {
-        return base + imports.FirstThunk + slot;
-      }
-    }
-  }
-}
+using debuggee::Argument;
+using debuggee::PointImportAt;
+using debuggee::ReadBytes;
+using debuggee::ReturnFromCall;
+using debuggee::WriteValue;
 
 class Debugger {
  public:
@@ -127,10 +76,8 @@ class Debugger {
     const auto address = reinterpret_cast<DWORD64>(record.ExceptionAddress);
     if (record.ExceptionCode == EXCEPTION_BREAKPOINT && !redirected_) {
       // The loader stops here once, with every import bound and before the program starts.
-      WriteValue(process_, ImportSlot(process_, image_, "WriteFile"),
-                 static_cast<ImportThunk>(kWriteFileStandIn));
-      WriteValue(process_, ImportSlot(process_, image_, "ExitProcess"),
-                 static_cast<ImportThunk>(kExitProcessStandIn));
+      PointImportAt(process_, image_, "WriteFile", kWriteFileStandIn);
+      PointImportAt(process_, image_, "ExitProcess", kExitProcessStandIn);
       redirected_ = true;
       return DBG_CONTINUE;
     }
@@ -145,7 +92,7 @@ class Debugger {
     GetThreadContext(thread, &context);
     if (address == kExitProcessStandIn) {
       run_.reached_its_exit = true;
-      TerminateProcess(process_, static_cast<UINT>(Argument(context, 0)));
+      TerminateProcess(process_, static_cast<UINT>(Argument(process_, context, 0)));
     } else {
       TakeWrite(context);
       SetThreadContext(thread, &context);
@@ -154,40 +101,14 @@ class Debugger {
     return DBG_CONTINUE;
   }
 
-  // The argument of the call just made, counted from 0: on x86-64 the first four are in
-  // registers, on x86 every one is on the stack above the return address.
-  DWORD64 Argument(const CONTEXT& context, int index) const {
-#if defined(_WIN64)
-    const DWORD64 kInRegisters[] = {context.Rcx, context.Rdx, context.R8, context.R9};
-    return kInRegisters[index];
-#else
-    return ReadValue<DWORD>(process_, context.Esp + sizeof(DWORD) * (index + 1));
-#endif
-  }
-
-  // Returns TRUE from the call just made to its caller; on x86 the called function takes its
-  // arguments off the stack.
-  void ReturnTrue(CONTEXT& context, int arguments) const {
-#if defined(_WIN64)
-    static_cast<void>(arguments);
-    context.Rax = TRUE;
-    context.Rip = ReadValue<DWORD64>(process_, context.Rsp);
-    context.Rsp += sizeof(DWORD64);
-#else
-    context.Eax = TRUE;
-    context.Eip = ReadValue<DWORD>(process_, context.Esp);
-    context.Esp += sizeof(DWORD) * (arguments + 1);
-#endif
-  }
-
   // WriteFile(handle, bytes, count, written, overlapped), as a call that takes every byte, or
   // for the failing write none; both return TRUE to the caller.
   void TakeWrite(CONTEXT& context) {
-    const auto count = static_cast<std::size_t>(Argument(context, 2));
+    const auto count = static_cast<std::size_t>(Argument(process_, context, 2));
     const std::size_t taken = ++writes_ == failing_write_ ? 0 : count;
-    run_.output += ReadBytes(process_, Argument(context, 1), taken);
-    WriteValue(process_, Argument(context, 3), static_cast<DWORD>(taken));
-    ReturnTrue(context, 5);
+    run_.output += ReadBytes(process_, Argument(process_, context, 1), taken);
+    WriteValue(process_, Argument(process_, context, 3), static_cast<DWORD>(taken));
+    ReturnFromCall(process_, context, TRUE, 5);
   }
 
   HANDLE process_;
