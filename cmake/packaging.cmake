@@ -89,6 +89,10 @@ else()
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
   set(CPACK_GENERATOR DEB)
+  # A cross build's package is of its target's architecture.
+  if(COMBPERM_DEBIAN_ARCH)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${COMBPERM_DEBIAN_ARCH})
+  endif()
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(COMBPERM_MAINTAINER "combperm authors <maintainers@combperm.invalid>" CACHE STRING
       "The Maintainer of the Debian package")
