@@ -297,6 +297,7 @@ TEST(Terminal, EndOfInputEndsTheShownLineOnce) {
 }
 
 TEST(Terminal, EndOfInputEndsNoLineWhenTheTerminalDoesNotEcho) {
+  if (const std::string why = WhyNoCp932Conversion(); !why.empty()) GTEST_SKIP() << why;
   // Without the echo Enter shows no line end either, so what follows the prompt stays on its
   // line: the k prompt, or the nCk line.
   const std::string n = kNPrompt;
