@@ -2,7 +2,7 @@
 # .zip on Windows, each by cpack.
 include(GNUInstallDirs)
 
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive calculator of combinations and permutations")
+include(cmake/debian_control.cmake)
 file(STRINGS LICENSE COMBPERM_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
 
 if(WIN32)
@@ -27,93 +27,96 @@ if(WIN32)
   add_custom_target(windows_readme ALL DEPENDS ${readme})
   configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 
-  # One folder, named as the archive: the program and what to read beside it.
-  install(TARGETS combperm RUNTIME DESTINATION .)
+  # One folder, named as the archive: the program, stripped, and what to read beside it.
+  install(PROGRAMS ${CMAKE_BINARY_DIR}/stripped/combperm.exe DESTINATION .)
   install(FILES ${readme} ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   # The 64-bit and the 32-bit program each have an archive, named by the processor.
   set(CPACK_PACKAGE_FILE_NAME combperm-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  # The entries are timed at SOURCE_DATE_EPOCH when it is given, else at the newest changelog
+  # entry.
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(CPACK_COMBPERM_ENTRY_TIME "@$ENV{SOURCE_DATE_EPOCH}")
+  else()
+    set(CPACK_COMBPERM_ENTRY_TIME "${COMBPERM_CHANGELOG_TIME}")
+  endif()
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/archive_entries.cmake)
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/archive_repack.cmake)
+
+  # The program's debugging information goes into a file of its own beside the archive, with
+  # which MinGW's addr2line turns a failure location into its line of code. Stripping moves no
+  # code, so the failure locations stay what they are. Both tools write a time into the header
+  # unless SOURCE_DATE_EPOCH is set: 0 leaves it empty, as the linker does.
+  set(debug_file ${CMAKE_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}.debug)
+  add_custom_command(TARGET combperm POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
+            ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:combperm> ${debug_file}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/stripped
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
+            ${CMAKE_STRIP} -o ${CMAKE_BINARY_DIR}/stripped/combperm.exe $<TARGET_FILE:combperm>
+    VERBATIM)
 else()
-  # The program is compiled and linked as Debian builds a package's programs: with the flags
-  # that dpkg-buildflags gives for every hardening feature, less those it gives for none, which
-  # leaves out its own optimisation and debugging flags. The failure locations stay offsets
-  # within the image, since the program stays position independent.
   if(COMBPERM_HARDENING)
-    find_program(DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
-    function(dpkg_buildflags kind features output)
-      execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=${features}
-                ${DPKG_BUILDFLAGS} --get ${kind}
-        OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-      separate_arguments(flags UNIX_COMMAND "${flags}")
-      set(${output} ${flags} PARENT_SCOPE)
-    endfunction()
-    foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
-      dpkg_buildflags(${kind} +all with)
-      dpkg_buildflags(${kind} -all without)
-      list(REMOVE_ITEM with ${without})
-      set(hardening_${kind} ${with})
-    endforeach()
-    foreach(target combperm_core combperm)
-      target_compile_options(${target} PRIVATE ${hardening_CPPFLAGS} ${hardening_CXXFLAGS})
-    endforeach()
-    target_link_options(combperm PRIVATE ${hardening_LDFLAGS})
+    include(cmake/hardening.cmake)
     # Lintian looks for fortify in the checked functions a program calls, and this one calls
     # none; its override says why.
-    install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-            RENAME combperm)
+    install(FILES debian/combperm.lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME combperm)
   endif()
 
   install(TARGETS combperm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-  # Manual pages and the changelog go compressed, as Debian has them; -n leaves out the name
-  # and time, so that the same sources give the same bytes.
+  # Manual pages, the changelog and the README go compressed, as Debian has them; -n leaves out
+  # the name and time, so that the same sources give the same bytes.
   set(compressed ${CMAKE_BINARY_DIR}/compressed)
-  set(pages man/combperm.1 man/ja/combperm.1 packaging/changelog)
-  set(compressed_pages)
-  foreach(page ${pages})
-    set(output ${compressed}/${page}.gz)
+  set(documents man/combperm.1 man/ja/combperm.1 debian/changelog README.md)
+  set(compressed_documents)
+  foreach(document ${documents})
+    set(output ${compressed}/${document}.gz)
     get_filename_component(folder ${output} DIRECTORY)
     add_custom_command(OUTPUT ${output}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-      COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/${page} > ${output}
-      DEPENDS ${CMAKE_SOURCE_DIR}/${page} VERBATIM)
-    list(APPEND compressed_pages ${output})
+      COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/${document} > ${output}
+      DEPENDS ${CMAKE_SOURCE_DIR}/${document} VERBATIM)
+    list(APPEND compressed_documents ${output})
   endforeach()
-  add_custom_target(compressed_documents ALL DEPENDS ${compressed_pages})
+  add_custom_target(compressed_documents ALL DEPENDS ${compressed_documents})
   install(FILES ${compressed}/man/combperm.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${compressed}/man/ja/combperm.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
-  install(FILES ${compressed}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+  install(FILES ${compressed}/debian/changelog.gz ${compressed}/README.md.gz
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+  # The package's times are those of the newest changelog entry unless SOURCE_DATE_EPOCH is
+  # given, as dpkg-buildpackage has them.
+  execute_process(COMMAND date -d "${COMBPERM_CHANGELOG_TIME}" +%s
+                  OUTPUT_VARIABLE COMBPERM_ENTRY_EPOCH
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  configure_file(cmake/package_time.cmake.in package_time.cmake @ONLY)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package_time.cmake)
+  set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(CPACK_GENERATOR DEB)
   # A cross build's package is of its target's architecture.
   if(COMBPERM_DEBIAN_ARCH)
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${COMBPERM_DEBIAN_ARCH})
   endif()
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-  set(COMBPERM_MAINTAINER "combperm authors <maintainers@combperm.invalid>" CACHE STRING
-      "The Maintainer of the Debian package")
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${COMBPERM_MAINTAINER})
-  set(CPACK_DEBIAN_PACKAGE_SECTION math)
-  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SECTION ${COMBPERM_SECTION})
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY ${COMBPERM_PRIORITY})
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   # Its dependencies are read off the program by dpkg-shlibdeps.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Stripping moves no code, so the failure locations stay what they are.
+  set(CPACK_STRIP_FILES ON)
 endif()
 
-# Stripping moves no code, so the failure locations stay what they are.
-set(CPACK_STRIP_FILES ON)
 
 set(CPACK_PACKAGE_NAME combperm)
 set(CPACK_PACKAGE_VENDOR "the combperm authors")
-# The long description, under the summary.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "combperm asks for the total count n and the count taken k and prints the
-number of combinations nCk and of permutations nPk, in checked 32-bit
-arithmetic. Its texts are Japanese, in Shift_JIS for files and pipes and in
-the locale's character set at a terminal.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${COMBPERM_SUMMARY})
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION ${COMBPERM_LONG_DESCRIPTION})
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 include(CPack)

@@ -14,7 +14,7 @@ dpkg-deb --field "$package" Package Version Depends
 dpkg -x "$package" "$scratch/root"
 
 for file in usr/bin/combperm usr/share/man/man1/combperm.1.gz usr/share/man/ja/man1/combperm.1.gz \
-  usr/share/doc/combperm/copyright usr/share/doc/combperm/README.md; do
+  usr/share/doc/combperm/copyright usr/share/doc/combperm/README.md.gz; do
   [ -e "$scratch/root/$file" ] || { echo "the package lacks /$file"; exit 1; }
 done
 zcat "$scratch/root/usr/share/man/ja/man1/combperm.1.gz" | grep -q '組み合わせ' ||

@@ -1,0 +1,34 @@
+# Compiles and links the program as Debian builds a package's programs: with the flags that
+# dpkg-buildflags gives for every hardening feature, less those it gives for none, which leaves
+# out its own optimisation and debugging flags. Where dpkg-buildflags is missing (dpkg-dev is not
+# installed, or this is not Debian), the same features come from the flags they stand for on
+# Debian 12. The failure locations stay offsets within the image, since the program stays
+# position independent.
+find_program(DPKG_BUILDFLAGS dpkg-buildflags)
+if(DPKG_BUILDFLAGS)
+  function(dpkg_buildflags kind features output)
+    execute_process(
+      COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=${features}
+              ${DPKG_BUILDFLAGS} --get ${kind}
+      OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    set(${output} ${flags} PARENT_SCOPE)
+  endfunction()
+  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    dpkg_buildflags(${kind} +all with)
+    dpkg_buildflags(${kind} -all without)
+    list(REMOVE_ITEM with ${without})
+    set(hardening_${kind} ${with})
+  endforeach()
+else()
+  set(hardening_CPPFLAGS -D_FORTIFY_SOURCE=2)
+  set(hardening_CXXFLAGS -fstack-protector-strong -Wformat -Werror=format-security)
+  set(hardening_LDFLAGS -Wl,-z,relro -Wl,-z,now)
+  string(JOIN " " built_in ${hardening_CPPFLAGS} ${hardening_CXXFLAGS} ${hardening_LDFLAGS})
+  message(NOTICE "dpkg-buildflags is not here (dpkg-dev): the program gets the hardening flags "
+                 "of Debian 12 built in: ${built_in}")
+endif()
+foreach(target combperm_core combperm)
+  target_compile_options(${target} PRIVATE ${hardening_CPPFLAGS} ${hardening_CXXFLAGS})
+endforeach()
+target_link_options(combperm PRIVATE ${hardening_LDFLAGS})

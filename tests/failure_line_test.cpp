@@ -1,0 +1,98 @@
+// The failure locations of the real program against its debugging information: addr2line of a
+// location less one, with the image base added, names the check site's own line of code.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/check_sites.h"
+#include "tests/code_listing.h"
+#include "tests/failing_write.h"
+
+namespace {
+
+// What the build found beside the program: the lines of the sources that make a check site,
+// and the line that addr2line names for each point right after a call of a raise.
+struct LineTable {
+  std::map<std::string, std::vector<std::string>> sites_of_file;  // "FILE:LINE" in line order
+  std::map<std::uint64_t, std::string> line_after_call;           // "FILE:LINE" by the point
+};
+
+// addr2line names a file from the build's folder, which the build names ".".
+std::string FromTheSources(const std::string& place) {
+  return place.starts_with("./") ? place.substr(2) : place;
+}
+
+LineTable ReadLineTable(const std::string& path) {
+  LineTable table;
+  std::ifstream file(path);
+  std::string line;
+  while (std::getline(file, line)) {
+    std::istringstream fields(line);
+    std::string kind;
+    std::string place;
+    fields >> kind;
+    if (kind == "site" && fields >> place) {
+      table.sites_of_file[place.substr(0, place.rfind(':'))].push_back(place);
+    } else if (std::string point; kind == "point" && fields >> point >> place) {
+      table.line_after_call[std::stoull(point, nullptr, 16)] = FromTheSources(place);
+    }
+  }
+  return table;
+}
+
+std::string LineTablePath() {
+  return std::filesystem::path(ProgramListingPath()).replace_extension(".lines").string();
+}
+
+TEST(FailureLines, EveryCheckSiteLeadsToItsOwnLineOfCode) {
+  const CodeListing listing(ProgramListingPath());
+  const LineTable table = ReadLineTable(LineTablePath());
+  ASSERT_FALSE(table.line_after_call.empty()) << "no lines in " << LineTablePath();
+  for (const CheckSite& site : Sites()) {
+    const auto sites = table.sites_of_file.find(site.place.file);
+    if (sites == table.sites_of_file.end() ||
+        sites->second.size() < static_cast<std::size_t>(site.place.ordinal)) {
+      ADD_FAILURE() << site.name << ": " << site.place.file << " has no check site "
+                    << site.place.ordinal;
+      continue;
+    }
+    const std::string& own_line = sites->second[site.place.ordinal - 1];
+    const Way& way = site.ways.front();
+    const FailingWriteRun run = RunWithFailingWrite(way.setup);
+    const std::optional<std::string> location = ReportedLocation(run.output, site.class_name);
+    if (!location) {
+      ADD_FAILURE() << site.name << ", " << way.name << ": no report of " << site.class_name;
+      continue;
+    }
+    const std::uint64_t address = listing.ImageBase() + std::stoull(*location, nullptr, 16);
+    const auto line = table.line_after_call.find(address);
+    if (line == table.line_after_call.end()) {
+      ADD_FAILURE() << site.name << " at " << *location << ": not right after a call of a raise";
+      continue;
+    }
+    EXPECT_EQ(line->second, own_line) << site.name << " at " << *location;
+  }
+}
+
+// Some sites no input reaches; the call of each site's raise still leads to its line, and
+// every line that makes a check site has one call.
+TEST(FailureLines, EveryCallOfARaiseLeadsToTheLineOfACheckSiteOfItsOwn) {
+  const LineTable table = ReadLineTable(LineTablePath());
+  std::multiset<std::string> lines_of_calls;
+  for (const auto& [point, line] : table.line_after_call) lines_of_calls.insert(line);
+  std::multiset<std::string> site_lines;
+  for (const auto& [file, sites] : table.sites_of_file)
+    site_lines.insert(sites.begin(), sites.end());
+  EXPECT_EQ(lines_of_calls, site_lines);
+  EXPECT_EQ(site_lines.size(), 15U);
+}
+
+}  // namespace

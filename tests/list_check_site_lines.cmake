@@ -1,0 +1,48 @@
+# Writes the lines of the check sites, as the sources have them and as addr2line finds them
+# from the program's debugging information: a "site FILE:LINE" line for each line of the
+# sources that makes a check site, and a "point ADDRESS FILE:LINE" line for each point right
+# after a call of a raise in the listing, found at the point less one, since the call does not
+# return and the point may already be the next function's.
+# Usage: cmake -DADDR2LINE=... -DPROGRAM=... -DLISTING=... -DSOURCES=... -DLINES=... -P this
+set(site_files calculator/calculator_program.cpp calculator/count_evaluation.cpp
+    calculator/dialogue_loop.cpp)
+set(table "")
+foreach(site_file IN LISTS site_files)
+  file(STRINGS ${SOURCES}/${site_file} source_lines)
+  set(number 0)
+  foreach(source_line IN LISTS source_lines)
+    math(EXPR number "${number} + 1")
+    if(source_line MATCHES "^[^/]*_CHECK_SITE[),]")
+      string(APPEND table "site ${site_file}:${number}\n")
+    endif()
+  endforeach()
+endforeach()
+
+set(call_pattern "^ *([0-9a-f]+):\t([0-9a-f ]+)\tcall +[0-9a-f]+ <(ConsoleStreams::RaisePendingFailure\\(\\)|RaiseIntOverflow\\(\\))>")
+file(STRINGS ${LISTING} calls REGEX "${call_pattern}")
+set(before_points "")
+set(points "")
+foreach(call IN LISTS calls)
+  string(REGEX MATCH "${call_pattern}" _ "${call}")
+  set(address ${CMAKE_MATCH_1})
+  string(STRIP "${CMAKE_MATCH_2}" bytes)
+  string(REPLACE " " ";" bytes "${bytes}")
+  list(LENGTH bytes length)
+  math(EXPR point "0x${address} + ${length}" OUTPUT_FORMAT HEXADECIMAL)
+  math(EXPR before_point "${point} - 1" OUTPUT_FORMAT HEXADECIMAL)
+  list(APPEND points ${point})
+  list(APPEND before_points ${before_point})
+endforeach()
+if(points)
+  execute_process(COMMAND ${ADDR2LINE} -e ${PROGRAM} ${before_points}
+                  OUTPUT_VARIABLE places RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${ADDR2LINE} cannot read ${PROGRAM}")
+  endif()
+  string(REGEX REPLACE "\n$" "" places "${places}")
+  string(REPLACE "\n" ";" places "${places}")
+  foreach(point place IN ZIP_LISTS points places)
+    string(APPEND table "point ${point} ${place}\n")
+  endforeach()
+endif()
+file(WRITE ${LINES} "${table}")
