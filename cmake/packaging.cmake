@@ -31,7 +31,8 @@ if(WIN32)
   install(PROGRAMS ${CMAKE_BINARY_DIR}/stripped/combperm.exe DESTINATION .)
   install(FILES ${readme} ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME combperm-${PROJECT_VERSION}-windows-x86_64)
+  # The 64-bit and the 32-bit program each have an archive, named by the processor.
+  set(CPACK_PACKAGE_FILE_NAME combperm-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
   # The entries are timed at SOURCE_DATE_EPOCH when it is given, else at the newest changelog
   # entry.
@@ -97,6 +98,10 @@ else()
   set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
       GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(CPACK_GENERATOR DEB)
+  # A cross build's package is of its target's architecture.
+  if(COMBPERM_DEBIAN_ARCH)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${COMBPERM_DEBIAN_ARCH})
+  endif()
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${COMBPERM_MAINTAINER})
   set(CPACK_DEBIAN_PACKAGE_SECTION ${COMBPERM_SECTION})

@@ -36,20 +36,26 @@ done
 # Every shared library the program needs is in a package that Depends names.
 program=$scratch/root/usr/bin/combperm
 architecture=$(field Architecture)
-triplet=$(dpkg-architecture -a "$architecture" -qDEB_HOST_MULTIARCH 2>/dev/null)
-depends=" $(field Depends | sed 's/([^)]*)//g; s/[,|]/ /g') "
-needed=$(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
-[ -n "$needed" ] || fail "the program needs no shared library, so none of this is judged"
-for library in $needed; do
-  owners=$(dpkg -S "/lib/$triplet/$library" "/usr/lib/$triplet/$library" 2>/dev/null |
-    sed 's/:.*//' | sort -u)
-  [ -n "$owners" ] || { fail "no installed package holds $library"; continue; }
-  named=no
-  for owner in $owners; do
-    [[ $depends == *" $owner "* ]] && named=yes
+# Debian 12 has no C library package for every architecture (none for riscv64): then no package
+# holds the program's libraries, and that is not judged.
+libraries_judged=no
+if dpkg-query -W "libc6:$architecture" >/dev/null 2>&1; then
+  libraries_judged=yes
+  triplet=$(dpkg-architecture -a "$architecture" -qDEB_HOST_MULTIARCH 2>/dev/null)
+  depends=" $(field Depends | sed 's/([^)]*)//g; s/[,|]/ /g') "
+  needed=$(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
+  [ -n "$needed" ] || fail "the program needs no shared library, so none of this is judged"
+  for library in $needed; do
+    owners=$(dpkg -S "/lib/$triplet/$library" "/usr/lib/$triplet/$library" 2>/dev/null |
+      sed 's/:.*//' | sort -u)
+    [ -n "$owners" ] || { fail "no installed package holds $library"; continue; }
+    named=no
+    for owner in $owners; do
+      [[ $depends == *" $owner "* ]] && named=yes
+    done
+    [ "$named" = yes ] || fail "Depends ($(field Depends)) names none of $owners, which hold $library"
   done
-  [ "$named" = yes ] || fail "Depends ($(field Depends)) names none of $owners, which hold $library"
-done
+fi
 
 # The changelog, compressed, its latest entry for this package at this version.
 documents=$scratch/root/usr/share/doc/combperm
@@ -90,5 +96,9 @@ fi
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed for $package"
   exit 1
+fi
+if [ "$libraries_judged" = no ]; then
+  echo "skipped: no libc6:$architecture is installed to hold the program's libraries"
+  exit 77
 fi
 echo "the package's fields, changelog and override are right"

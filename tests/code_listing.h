@@ -10,8 +10,8 @@
 
 class CodeListing {
  public:
-  // Reads what "objdump --private-headers --disassemble --wide --demangle" writes for an ELF
-  // or a PE file; an empty listing when the file cannot be read.
+  // Reads what "objdump --private-headers --disassemble --wide --demangle", GNU's or LLVM's,
+  // writes for an ELF or a PE file; an empty listing when the file cannot be read.
   explicit CodeListing(const std::string& path);
 
   // Where the image begins in the addresses of the listing: the lowest address of a loaded
@@ -31,7 +31,11 @@ class CodeListing {
     std::string text;  // the mnemonic and its operands
   };
 
+  bool IsCall(std::string_view text) const;
+
   std::uint64_t image_base_ = 0;
+  // The mnemonics of the instructions that call a function, on the file's architecture.
+  std::vector<std::string_view> call_mnemonics_;
   // The instructions of .text by the address right after each.
   std::map<std::uint64_t, Instruction> instructions_;
 };

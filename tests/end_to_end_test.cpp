@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/byte_comparison.h"
+#include "tests/failing_write.h"
 #include "tests/process_runner.h"
 #include "tests/system_call_trace.h"
 #include "tests/transcript.h"
@@ -102,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(FileAndPipe, EndToEnd,
                          });
 
 TEST(SystemCalls, AFileOrPipeGetsWhole128ByteBlocksAndTheRestAtTheEnd) {
+  if (const std::string why = WhyTheProgramCannotBeTraced(); !why.empty()) GTEST_SKIP() << why;
   const transcript::Session session = transcript::Passes(300, 300);
   const std::string& expected = session.output;
   const ScratchDirectory scratch;

@@ -23,8 +23,12 @@ struct FailingWriteRun {
 };
 
 FailingWriteRun RunWithFailingWrite(const FailingWriteSetup& setup);
+// Why the program cannot be followed under ptrace here, for a test to give when it skips; empty
+// where it can. On Linux only.
+std::string WhyTheProgramCannotBeTraced();
 
 // The program's name as its failure report gives it.
 std::string_view ProgramModuleName();
-// The program's headers and disassembly as objdump lists them, made by the build.
+// The program's headers and disassembly as objdump lists them, made by the build; on Linux the
+// environment's COMBPERM_LISTING may name another build's.
 std::string ProgramListingPath();

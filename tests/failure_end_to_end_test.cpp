@@ -10,6 +10,7 @@
 
 #include "console/io_codes.h"
 #include "tests/byte_comparison.h"
+#include "tests/c_library.h"
 #include "tests/failing_sessions.h"
 #include "tests/process_runner.h"
 #include "tests/report_table.h"
@@ -96,6 +97,8 @@ TEST(ReportEndToEnd, HasALineFeedAloneAfterItsFirstLine) {
 const transcript::Session kManyPasses = transcript::Passes(2000, 30);
 
 TEST(ReportEndToEnd, GivesTheModuleNameInCodePage932) {
+  if (const std::string why = WhyNoCp932Conversion(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = WhyNoLocale("C.UTF-8"); !why.empty()) GTEST_SKIP() << why;
   // 組 has a code page 932 form, é and the emoji have none; in the C locale no byte above
   // 127 is a character.
   const ScratchDirectory scratch;

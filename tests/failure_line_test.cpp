@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/check_sites.h"
@@ -25,9 +26,12 @@ struct LineTable {
   std::map<std::uint64_t, std::string> line_after_call;           // "FILE:LINE" by the point
 };
 
-// addr2line names a file from the build's folder, which the build names ".".
+// addr2line names a file from the build's folder, which the build names "."; LLVM's addr2line
+// joins that to the file's own name, which starts with "." too.
 std::string FromTheSources(const std::string& place) {
-  return place.starts_with("./") ? place.substr(2) : place;
+  std::string_view from_sources = place;
+  while (from_sources.starts_with("./")) from_sources.remove_prefix(2);
+  return std::string(from_sources);
 }
 
 LineTable ReadLineTable(const std::string& path) {

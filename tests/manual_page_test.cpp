@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/byte_comparison.h"
+#include "tests/c_library.h"
 #include "tests/converted_text.h"
 #include "tests/process_runner.h"
 
@@ -132,6 +133,8 @@ const char* const kFailingInputs[] = {"abc\r\n", "30\r\n15\r\n"};
 class ManualPage : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
+    // The program's output is read in UTF-8.
+    if (const std::string why = WhyNoCp932Conversion(); !why.empty()) GTEST_SKIP() << why;
     page_ = Rendered(std::string(COMBPERM_MANUAL_PAGES) + "/" + GetParam());
     ASSERT_NE(page_.find("combperm"), std::string::npos) << "groff did not set " << GetParam();
   }

@@ -158,10 +158,17 @@ pid_t Spawn(const std::string& program, const std::array<int, 3>& streams, char*
 
 }  // namespace
 
+std::string SettingOr(const char* variable, const char* fallback) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
+
 const std::string& ProgramPath() {
-  static const std::string path = COMBPERM_PROGRAM;
+  static const std::string path = SettingOr("COMBPERM_PROGRAM", COMBPERM_PROGRAM);
   return path;
 }
+
+bool ProgramIsAnotherBuilds() { return ProgramPath() != COMBPERM_PROGRAM; }
 
 ProcessResult RunProgram(const ProcessSetup& setup) {
   ProcessResult result;
@@ -184,6 +191,9 @@ ProcessResult RunProgram(const ProcessSetup& setup) {
       break;
     case OutputKind::kDeviceFull:
       output = AboveStandardStreams(open("/dev/full", O_WRONLY));
+      break;
+    case OutputKind::kNullDevice:
+      output = AboveStandardStreams(open("/dev/null", O_WRONLY));
       break;
     case OutputKind::kPipe:
     case OutputKind::kPipeClosedEarly: {

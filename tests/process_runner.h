@@ -7,11 +7,11 @@
 #include <vector>
 
 enum class InputKind { kFile, kClosed, kDirectory };
-enum class OutputKind { kFile, kPipe, kClosed, kDeviceFull, kPipeClosedEarly };
+enum class OutputKind { kFile, kPipe, kClosed, kDeviceFull, kPipeClosedEarly, kNullDevice };
 
 inline void PrintTo(OutputKind kind, std::ostream* out) {
-  static const char* const kNames[] = {"a file", "a pipe", "closed", "/dev/full",
-                                       "a pipe closed early"};
+  static const char* const kNames[] = {
+      "a file", "a pipe", "closed", "/dev/full", "a pipe closed early", "/dev/null"};
   *out << kNames[static_cast<int>(kind)];
 }
 
@@ -38,8 +38,14 @@ struct ProcessResult {
 
 ProcessResult RunProgram(const ProcessSetup& setup);
 
-// The path of the combperm under test.
+// The path of the combperm under test: this build's, or the one that the environment's
+// COMBPERM_PROGRAM names, such as another architecture's build of these sources, which the
+// kernel hands to qemu-user.
 const std::string& ProgramPath();
+// Whether the environment names the program under test.
+bool ProgramIsAnotherBuilds();
+// The value of the environment's variable, or the fallback where it is not set or empty.
+std::string SettingOr(const char* variable, const char* fallback);
 
 // A new, empty directory for one test's files, removed with everything in it at the end.
 class ScratchDirectory {

@@ -43,6 +43,9 @@ add_custom_command(OUTPUT ${lines}
           ${CMAKE_SOURCE_DIR}/calculator/dialogue_loop.cpp)
 add_custom_target(combperm_listing DEPENDS ${listing} ${lines})
 
+# 32-bit Arm links the unwinder with every unwind table; the check says what it then looks for.
+string(REGEX MATCH "^arm" arm_ehabi "${CMAKE_SYSTEM_PROCESSOR}")
 add_test(NAME Program.ThrowsNothing
          COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DPROGRAM=$<TARGET_FILE:combperm>
+                 -DARM_EHABI=$<BOOL:${arm_ehabi}>
                  -P ${CMAKE_CURRENT_LIST_DIR}/check_no_throw.cmake)

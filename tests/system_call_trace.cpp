@@ -3,12 +3,16 @@
 // write fail.
 #include "tests/system_call_trace.h"
 
+#include <elf.h>
 #include <fcntl.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/user.h>
 #include <sys/wait.h>
+#if defined(__riscv)
+#include <asm/ptrace.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,26 +69,91 @@ long PeakKib(pid_t child) {
   return peak;
 }
 
-// Turns the system call at whose entry the child is stopped into none, so that it does nothing;
-// SetResult then gives the result the child sees at its exit.
-void SkipCall(pid_t child) {
+// The general registers of a stopped child, as the kernel's NT_PRSTATUS register set holds them,
+// and where in them a system call's number and result stand.
 #if defined(__x86_64__)
-  user_regs_struct registers{};
-  ptrace(PTRACE_GETREGS, child, nullptr, &registers);
-  registers.orig_rax = static_cast<unsigned long long>(-1);
-  ptrace(PTRACE_SETREGS, child, nullptr, &registers);
+using GeneralRegisters = user_regs_struct;
+void MakeNoCall(GeneralRegisters& registers) { registers.orig_rax = ~0ULL; }
+void GiveResult(GeneralRegisters& registers, long result) {
+  registers.rax = static_cast<unsigned long long>(result);
+}
+#elif defined(__i386__)
+using GeneralRegisters = user_regs_struct;
+void MakeNoCall(GeneralRegisters& registers) { registers.orig_eax = -1; }
+void GiveResult(GeneralRegisters& registers, long result) { registers.eax = result; }
+#elif defined(__aarch64__)
+using GeneralRegisters = user_regs_struct;
+void GiveResult(GeneralRegisters& registers, long result) {
+  registers.regs[0] = static_cast<unsigned long long>(result);
+}
+#elif defined(__arm__)
+using GeneralRegisters = user_regs;
+void GiveResult(GeneralRegisters& registers, long result) {
+  registers.uregs[0] = static_cast<unsigned long>(result);
+}
+#elif defined(__riscv)
+using GeneralRegisters = user_regs_struct;
+void MakeNoCall(GeneralRegisters& registers) { registers.a7 = ~0UL; }
+void GiveResult(GeneralRegisters& registers, long result) {
+  registers.a0 = static_cast<unsigned long>(result);
+}
+#elif defined(__s390x__)
+using GeneralRegisters = _user_regs_struct;
+void MakeNoCall(GeneralRegisters& registers) { registers.gprs[2] = ~0UL; }
+void GiveResult(GeneralRegisters& registers, long result) {
+  registers.gprs[2] = static_cast<unsigned long>(result);
+}
+#elif defined(__powerpc64__)
+using GeneralRegisters = pt_regs;
+void MakeNoCall(GeneralRegisters& registers) { registers.gpr[0] = ~0UL; }
+// An error is the positive error number with the summary overflow bit of condition field 0 set.
+void GiveResult(GeneralRegisters& registers, long result) {
+  constexpr unsigned long kSummaryOverflow = 0x10000000;
+  registers.gpr[3] = static_cast<unsigned long>(result < 0 ? -result : result);
+  registers.ccr = result < 0 ? registers.ccr | kSummaryOverflow : registers.ccr & ~kSummaryOverflow;
+}
 #else
-  throw std::runtime_error("failing a write is made for x86-64 only");
+#error "the trace knows no registers of this architecture"
 #endif
+
+bool ReadRegisters(pid_t child, GeneralRegisters& registers) {
+  iovec set{&registers, sizeof registers};
+  return ptrace(PTRACE_GETREGSET, child, NT_PRSTATUS, &set) == 0;
+}
+
+void WriteRegisters(pid_t child, GeneralRegisters& registers) {
+  iovec set{&registers, sizeof registers};
+  if (ptrace(PTRACE_SETREGSET, child, NT_PRSTATUS, &set) != 0) {
+    throw std::runtime_error("cannot set the traced program's registers");
+  }
+}
+
+// Turns the system call at whose entry the child is stopped into none, so that it does nothing;
+// SetResult then gives the result the child sees at its exit. Arm keeps the number apart from
+// the general registers.
+void SkipCall(pid_t child) {
+#if defined(__aarch64__)
+  int none = -1;
+  iovec set{&none, sizeof none};
+  const bool skipped = ptrace(PTRACE_SETREGSET, child, NT_ARM_SYSTEM_CALL, &set) == 0;
+#elif defined(__arm__)
+  const bool skipped = ptrace(PTRACE_SET_SYSCALL, child, nullptr, -1) == 0;
+#else
+  GeneralRegisters registers{};
+  const bool skipped = ReadRegisters(child, registers);
+  MakeNoCall(registers);
+  WriteRegisters(child, registers);
+#endif
+  if (!skipped) throw std::runtime_error("cannot skip the traced program's system call");
 }
 
 void SetResult(pid_t child, long result) {
-#if defined(__x86_64__)
-  user_regs_struct registers{};
-  ptrace(PTRACE_GETREGS, child, nullptr, &registers);
-  registers.rax = static_cast<unsigned long long>(result);
-  ptrace(PTRACE_SETREGS, child, nullptr, &registers);
-#endif
+  GeneralRegisters registers{};
+  if (!ReadRegisters(child, registers)) {
+    throw std::runtime_error("cannot read the traced program's registers");
+  }
+  GiveResult(registers, result);
+  WriteRegisters(child, registers);
 }
 
 // Follows the stopped child from one system call stop to the next until it exits.
@@ -135,7 +204,24 @@ void Follow(pid_t child, const TraceSetup& setup, TracedRun& run) {
   }
 }
 
+std::string ProbeTracing() {
+  const pid_t child = fork();
+  if (child == 0) _exit(ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 ? 0 : errno);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+    return "a child to trace cannot be started";
+  }
+  if (WEXITSTATUS(status) == ENOSYS) return "ptrace is not there (qemu-user has none)";
+  if (WEXITSTATUS(status) != 0) return "ptrace is refused here";
+  return "";
+}
+
 }  // namespace
+
+const std::string& WhyNoProgramCanBeTraced() {
+  static const std::string kWhy = ProbeTracing();
+  return kWhy;
+}
 
 TracedRun TraceReadsAndWrites(const TraceSetup& setup) {
   const bool to_pipe = setup.output == TracedOutput::kPipe;

@@ -39,6 +39,9 @@ struct TracedRun {
   long peak_kib = -1;
 };
 
+// Why no program can be traced here, for a test to give when it skips; empty where ptrace works.
+const std::string& WhyNoProgramCanBeTraced();
+
 // Standard input from the file, standard output to a new file, a pipe or /dev/null; standard
 // error is closed.
 TracedRun TraceReadsAndWrites(const TraceSetup& setup);

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <clocale>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 
 #include "console/texts.h"
 #include "tests/byte_comparison.h"
+#include "tests/c_library.h"
 #include "tests/converted_text.h"
 #include "tests/process_runner.h"
 #include "tests/transcript.h"
@@ -167,6 +167,7 @@ const char kNPrompt[] = "全体の個数 (0 を入れると終了) [ｎ] ? ";
 const char kKPrompt[] = "取り出す個数 [ｋ] ? ";
 
 TEST(Terminal, InAUtf8LocaleShowsJapaneseAndTakesEnterAsTheLineEnd) {
+  if (const std::string why = WhyNoCp932Conversion(); !why.empty()) GTEST_SKIP() << why;
   Terminal terminal;
   ASSERT_TRUE(terminal.Started());
   EXPECT_TRUE(terminal.Shows(kTitle));
@@ -185,6 +186,7 @@ TEST(Terminal, InAUtf8LocaleShowsJapaneseAndTakesEnterAsTheLineEnd) {
 }
 
 TEST(Terminal, InAUtf8LocaleShowsTheReportInJapanese) {
+  if (const std::string why = WhyNoCp932Conversion(); !why.empty()) GTEST_SKIP() << why;
   Terminal terminal;
   EXPECT_TRUE(terminal.Shows(kNPrompt));
   terminal.Type("abc\r");
@@ -196,6 +198,8 @@ TEST(Terminal, InAUtf8LocaleShowsTheReportInJapanese) {
 }
 
 TEST(Terminal, ShowsACharacterSplitBetweenTwoBlocksWhole) {
+  if (const std::string why = WhyNoCp932Conversion(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = WhyNoLocale("C.UTF-8"); !why.empty()) GTEST_SKIP() << why;
   // The report begins a block of its own; after "EInOutErrorがモジュール " (24 bytes) and the
   // "c", every 組 of the name takes 2 bytes, so the one at byte 127 is cut by the block end.
   const ScratchDirectory scratch;
@@ -212,10 +216,8 @@ TEST(Terminal, ShowsACharacterSplitBetweenTwoBlocksWhole) {
 }
 
 TEST(Terminal, InAnEucJpLocaleShowsJapaneseInEucJp) {
-  if (std::setlocale(LC_CTYPE, "ja_JP.EUC-JP") == nullptr) {
-    GTEST_SKIP() << "no ja_JP.EUC-JP locale here (locale-gen makes it)";
-  }
-  std::setlocale(LC_CTYPE, "C");
+  if (const std::string why = WhyNoCp932Conversion(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = WhyNoLocale("ja_JP.EUC-JP"); !why.empty()) GTEST_SKIP() << why;
   Terminal terminal({.locale = "LANG=ja_JP.EUC-JP"});
   EXPECT_TRUE(terminal.Shows(Converted(texts::kTitle, "EUC-JP")));
   EXPECT_TRUE(terminal.Shows(Converted(texts::kTotalCountPrompt, "EUC-JP")));
@@ -230,6 +232,7 @@ TEST(Terminal, InAnEucJpLocaleShowsJapaneseInEucJp) {
 class InTheCLocale : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(InTheCLocale, ShowsJapaneseInUtf8) {
+  if (const std::string why = WhyNoCp932Conversion(); !why.empty()) GTEST_SKIP() << why;
   Terminal terminal({.locale = GetParam()});
   ASSERT_TRUE(terminal.Shows(kTitle));
   EXPECT_TRUE(terminal.Shows(kNPrompt));
@@ -257,6 +260,7 @@ struct EndOfInputCase {
 };
 
 TEST(Terminal, EndOfInputEndsTheShownLineOnce) {
+  if (const std::string why = WhyNoCp932Conversion(); !why.empty()) GTEST_SKIP() << why;
   // Ctrl+D (\x04) on an empty line is the end of input. After characters it hands them on
   // without a line end, and the line goes on: only a second Ctrl+D ends the input there.
   const std::string n = kNPrompt;
@@ -293,6 +297,7 @@ TEST(Terminal, EndOfInputEndsTheShownLineOnce) {
 }
 
 TEST(Terminal, EndOfInputEndsNoLineWhenTheTerminalDoesNotEcho) {
+  if (const std::string why = WhyNoCp932Conversion(); !why.empty()) GTEST_SKIP() << why;
   // Without the echo Enter shows no line end either, so what follows the prompt stays on its
   // line: the k prompt, or the nCk line.
   const std::string n = kNPrompt;
@@ -334,6 +339,7 @@ TEST(Terminal, EndOfInputEndsTheLineAtTheInputsTerminalAndNotInTheOutputFile) {
 }
 
 TEST(Terminal, InterruptEndsTheProgramAtOnceWithoutAReport) {
+  if (const std::string why = WhyNoCp932Conversion(); !why.empty()) GTEST_SKIP() << why;
   Terminal terminal;
   EXPECT_TRUE(terminal.Shows(kNPrompt));
   terminal.Type("\x03");  // Ctrl+C
@@ -343,6 +349,7 @@ TEST(Terminal, InterruptEndsTheProgramAtOnceWithoutAReport) {
 }
 
 TEST(Terminal, AReadThatFailsWithEioShowsItsNumberNotAnotherFailure) {
+  if (const std::string why = WhyNoCp932Conversion(); !why.empty()) GTEST_SKIP() << why;
   // EIO is 5, which on Windows would be "access denied".
   Terminal terminal({.group = Group::kBackground});
   EXPECT_TRUE(terminal.Shows(kNPrompt));

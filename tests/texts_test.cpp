@@ -6,6 +6,7 @@
 #include "console/texts.h"
 #include "platform/posix/iconv_conversion.h"
 #include "tests/byte_comparison.h"
+#include "tests/c_library.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ const TextCase kTexts[] = {
 };
 
 TEST(Texts, EachSpellsItsJapaneseInCodePage932) {
+  if (const std::string why = WhyNoCp932Conversion(); !why.empty()) GTEST_SKIP() << why;
   for (const TextCase& text : kTexts) {
     EXPECT_TRUE(SameBytes(text.spelling, Cp932ToUtf8(text.bytes))) << text.name;
   }

@@ -4,6 +4,21 @@
 
 namespace debuggee {
 
+namespace {
+
+// The image's headers and import slots, of 64 or 32 bits.
+#if defined(_WIN64)
+using ImageHeaders = IMAGE_NT_HEADERS64;
+using ImportThunk = ULONGLONG;
+constexpr ImportThunk kByOrdinal = IMAGE_ORDINAL_FLAG64;
+#else
+using ImageHeaders = IMAGE_NT_HEADERS32;
+using ImportThunk = DWORD;
+constexpr ImportThunk kByOrdinal = IMAGE_ORDINAL_FLAG32;
+#endif
+
+}  // namespace
+
 std::string ReadBytes(HANDLE process, DWORD64 address, std::size_t count) {
   std::string bytes(count, '\0');
   SIZE_T got = 0;
@@ -22,17 +37,17 @@ void WriteBytes(HANDLE process, DWORD64 address, const std::string& bytes) {
 
 DWORD64 ImportSlot(HANDLE process, DWORD64 base, const std::string& function) {
   const auto dos = ReadValue<IMAGE_DOS_HEADER>(process, base);
-  const auto headers = ReadValue<IMAGE_NT_HEADERS64>(process, base + dos.e_lfanew);
+  const auto headers = ReadValue<ImageHeaders>(process, base + dos.e_lfanew);
   DWORD64 module =
       base + headers.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
   for (;; module += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
     const auto imports = ReadValue<IMAGE_IMPORT_DESCRIPTOR>(process, module);
     if (imports.Name == 0) throw std::runtime_error("the program does not import " + function);
-    for (DWORD64 slot = 0;; slot += sizeof(ULONGLONG)) {
-      const auto name = ReadValue<ULONGLONG>(process, base + imports.OriginalFirstThunk + slot);
+    for (DWORD64 slot = 0;; slot += sizeof(ImportThunk)) {
+      const auto name = ReadValue<ImportThunk>(process, base + imports.OriginalFirstThunk + slot);
       if (name == 0) break;
       // Past the two bytes of the hint.
-      if ((name & IMAGE_ORDINAL_FLAG64) == 0 &&
+      if ((name & kByOrdinal) == 0 &&
           ReadBytes(process, base + name + 2, function.size() + 1) == function + '\0') {
         return base + imports.FirstThunk + slot;
       }
@@ -40,10 +55,31 @@ DWORD64 ImportSlot(HANDLE process, DWORD64 base, const std::string& function) {
   }
 }
 
-void ReturnFromCall(HANDLE process, CONTEXT& context, DWORD64 result) {
+void PointImportAt(HANDLE process, DWORD64 base, const std::string& function, DWORD64 address) {
+  WriteValue(process, ImportSlot(process, base, function), static_cast<ImportThunk>(address));
+}
+
+DWORD64 Argument(HANDLE process, const CONTEXT& context, int index) {
+#if defined(_WIN64)
+  static_cast<void>(process);
+  const DWORD64 in_registers[] = {context.Rcx, context.Rdx, context.R8, context.R9};
+  return in_registers[index];
+#else
+  return ReadValue<DWORD>(process, context.Esp + sizeof(DWORD) * (index + 1));
+#endif
+}
+
+void ReturnFromCall(HANDLE process, CONTEXT& context, DWORD64 result, int arguments) {
+#if defined(_WIN64)
+  static_cast<void>(arguments);
   context.Rax = result;
   context.Rip = ReadValue<DWORD64>(process, context.Rsp);
   context.Rsp += sizeof(DWORD64);
+#else
+  context.Eax = static_cast<DWORD>(result);
+  context.Eip = ReadValue<DWORD>(process, context.Esp);
+  context.Esp += sizeof(DWORD) * (arguments + 1);
+#endif
 }
 
 }  // namespace debuggee

@@ -33,8 +33,15 @@ void WriteValue(HANDLE process, DWORD64 address, Value value) {
 
 // The import slot through which the image at the base calls the named function.
 DWORD64 ImportSlot(HANDLE process, DWORD64 base, const std::string& function);
+// Points that slot at the address, so that each call of the function goes there.
+void PointImportAt(HANDLE process, DWORD64 base, const std::string& function, DWORD64 address);
 
-// Makes the thread, stopped where a call went, go on after the call with the result.
-void ReturnFromCall(HANDLE process, CONTEXT& context, DWORD64 result);
+// The argument of the call the stopped thread just made, counted from 0: on x86-64 the first
+// four are in registers, on x86 every one is on the stack above the return address.
+DWORD64 Argument(HANDLE process, const CONTEXT& context, int index);
+
+// Makes the thread, stopped where a call of a function of that many arguments went, go on
+// after the call with the result; on x86 the called function takes its arguments off the stack.
+void ReturnFromCall(HANDLE process, CONTEXT& context, DWORD64 result, int arguments);
 
 }  // namespace debuggee

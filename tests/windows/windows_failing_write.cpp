@@ -19,7 +19,8 @@ constexpr DWORD kTimeLimitMilliseconds = 60000;
 constexpr DWORD64 kWriteFileStandIn = 0x1000;
 constexpr DWORD64 kExitProcessStandIn = 0x2000;
 
-using debuggee::ImportSlot;
+using debuggee::Argument;
+using debuggee::PointImportAt;
 using debuggee::ReadBytes;
 using debuggee::ReturnFromCall;
 using debuggee::WriteValue;
@@ -75,8 +76,8 @@ class Debugger {
     const auto address = reinterpret_cast<DWORD64>(record.ExceptionAddress);
     if (record.ExceptionCode == EXCEPTION_BREAKPOINT && !redirected_) {
       // The loader stops here once, with every import bound and before the program starts.
-      WriteValue(process_, ImportSlot(process_, image_, "WriteFile"), kWriteFileStandIn);
-      WriteValue(process_, ImportSlot(process_, image_, "ExitProcess"), kExitProcessStandIn);
+      PointImportAt(process_, image_, "WriteFile", kWriteFileStandIn);
+      PointImportAt(process_, image_, "ExitProcess", kExitProcessStandIn);
       redirected_ = true;
       return DBG_CONTINUE;
     }
@@ -91,7 +92,7 @@ class Debugger {
     GetThreadContext(thread, &context);
     if (address == kExitProcessStandIn) {
       run_.reached_its_exit = true;
-      TerminateProcess(process_, static_cast<UINT>(context.Rcx));
+      TerminateProcess(process_, static_cast<UINT>(Argument(process_, context, 0)));
     } else {
       TakeWrite(context);
       SetThreadContext(thread, &context);
@@ -103,11 +104,11 @@ class Debugger {
   // WriteFile(handle, bytes, count, written, overlapped), as a call that takes every byte, or
   // for the failing write none; both return TRUE to the caller.
   void TakeWrite(CONTEXT& context) {
-    const auto count = static_cast<std::size_t>(context.R8);
+    const auto count = static_cast<std::size_t>(Argument(process_, context, 2));
     const std::size_t taken = ++writes_ == failing_write_ ? 0 : count;
-    run_.output += ReadBytes(process_, context.Rdx, taken);
-    WriteValue(process_, context.R9, static_cast<DWORD>(taken));
-    ReturnFromCall(process_, context, TRUE);
+    run_.output += ReadBytes(process_, Argument(process_, context, 1), taken);
+    WriteValue(process_, Argument(process_, context, 3), static_cast<DWORD>(taken));
+    ReturnFromCall(process_, context, TRUE, 5);
   }
 
   HANDLE process_;

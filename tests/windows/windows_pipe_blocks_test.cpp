@@ -83,8 +83,7 @@ class TypedReplies {
     const auto address = reinterpret_cast<DWORD64>(record.ExceptionAddress);
     if (record.ExceptionCode == EXCEPTION_BREAKPOINT && !redirected_) {
       // The loader stops here once, with every import bound and before the program starts.
-      debuggee::WriteValue(process_, debuggee::ImportSlot(process_, image_, "ReadFile"),
-                           kReadFileStandIn);
+      debuggee::PointImportAt(process_, image_, "ReadFile", kReadFileStandIn);
       redirected_ = true;
       return DBG_CONTINUE;
     }
@@ -109,12 +108,12 @@ class TypedReplies {
     PeekNamedPipe(pipe_, nullptr, 0, nullptr, &held, nullptr);
     run_.held_at_each_read.push_back(held);
     std::string line = next_ < lines_.size() ? lines_[next_++] : "";
-    line.resize(std::min(line.size(), static_cast<std::size_t>(context.R8)));
-    debuggee::WriteBytes(process_, context.Rdx, line);
-    if (context.R9 != 0) {
-      debuggee::WriteValue(process_, context.R9, static_cast<DWORD>(line.size()));
-    }
-    debuggee::ReturnFromCall(process_, context, TRUE);
+    const DWORD64 delivered = debuggee::Argument(process_, context, 3);
+    line.resize(
+        std::min(line.size(), static_cast<std::size_t>(debuggee::Argument(process_, context, 2))));
+    debuggee::WriteBytes(process_, debuggee::Argument(process_, context, 1), line);
+    if (delivered != 0) debuggee::WriteValue(process_, delivered, static_cast<DWORD>(line.size()));
+    debuggee::ReturnFromCall(process_, context, TRUE, 5);
   }
 
   HANDLE process_;

@@ -2,9 +2,9 @@
 # The .zip made from this build holds one folder with combperm.exe, the README for Windows
 # users and the licence, and nothing else; the two texts have CR LF line ends, the README is
 # code page 932 with no byte order mark, and the program unpacked runs a session under Wine.
-# Usage: zip_test.sh BUILD_DIR WINE_RUN VERSION
+# Usage: zip_test.sh BUILD_DIR WINE_RUN VERSION PROCESSOR
 set -euo pipefail
-build=$1 wine_run=$2 version=$3
+build=$1 wine_run=$2 version=$3 processor=$4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -12,10 +12,10 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
 cpack -G ZIP -B "$scratch/package" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" ||
   { cat "$scratch/cpack.log"; exit 1; }
-archive=$scratch/package/combperm-$version-windows-x86_64.zip
+archive=$scratch/package/combperm-$version-windows-$processor.zip
 [ -f "$archive" ] || { echo "no $archive:"; ls "$scratch/package"; exit 1; }
 
-folder=combperm-$version-windows-x86_64
+folder=combperm-$version-windows-$processor
 listing=$(cd "$scratch" && cmake -E tar tf "$archive" | sort)
 expected=$(printf '%s\n' "$folder/LICENSE.txt" "$folder/README.txt" "$folder/combperm.exe")
 [ "$listing" = "$expected" ] || fail "the archive holds:" $'\n'"$listing"$'\n'"not:"$'\n'"$expected"
