@@ -17,7 +17,50 @@ using ImportThunk = DWORD;
 constexpr ImportThunk kByOrdinal = IMAGE_ORDINAL_FLAG32;
 #endif
 
+constexpr DWORD kTimeLimitMilliseconds = 60000;
+
 }  // namespace
+
+Ending FollowUntilExit(HANDLE process, const ExceptionTaker& take) {
+  const ULONGLONG deadline = GetTickCount64() + kTimeLimitMilliseconds;
+  Ending ending;
+  DWORD64 image = 0;
+  for (;;) {
+    DEBUG_EVENT event{};
+    const ULONGLONG now = GetTickCount64();
+    const DWORD wait = ending.timed_out ? INFINITE
+                       : now > deadline ? 0
+                                        : static_cast<DWORD>(deadline - now);
+    if (!WaitForDebugEvent(&event, wait)) {
+      // Its exit comes as one more event.
+      TerminateProcess(process, 255);
+      ending.timed_out = true;
+      continue;
+    }
+    DWORD continuation = DBG_CONTINUE;
+    switch (event.dwDebugEventCode) {
+      case CREATE_PROCESS_DEBUG_EVENT:
+        image = reinterpret_cast<DWORD64>(event.u.CreateProcessInfo.lpBaseOfImage);
+        if (event.u.CreateProcessInfo.hFile != nullptr) {
+          CloseHandle(event.u.CreateProcessInfo.hFile);
+        }
+        break;
+      case LOAD_DLL_DEBUG_EVENT:
+        if (event.u.LoadDll.hFile != nullptr) CloseHandle(event.u.LoadDll.hFile);
+        break;
+      case EXCEPTION_DEBUG_EVENT:
+        continuation = take(event.dwThreadId, event.u.Exception.ExceptionRecord, image);
+        break;
+      case EXIT_PROCESS_DEBUG_EVENT:
+        ending.exit_code = event.u.ExitProcess.dwExitCode;
+        ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
+        return ending;
+      default:
+        break;
+    }
+    ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continuation);
+  }
+}
 
 std::string ReadBytes(HANDLE process, DWORD64 address, std::size_t count) {
   std::string bytes(count, '\0');

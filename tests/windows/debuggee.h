@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -43,5 +44,20 @@ DWORD64 Argument(HANDLE process, const CONTEXT& context, int index);
 // Makes the thread, stopped where a call of a function of that many arguments went, go on
 // after the call with the result; on x86 the called function takes its arguments off the stack.
 void ReturnFromCall(HANDLE process, CONTEXT& context, DWORD64 result, int arguments);
+
+// How a followed program ended.
+struct Ending {
+  DWORD exit_code = 0;
+  bool timed_out = false;  // ended by the follower when its time ran out
+};
+
+// Gives how the program goes on after an exception of its thread: DBG_CONTINUE, or
+// DBG_EXCEPTION_NOT_HANDLED; image is the base of its image.
+using ExceptionTaker =
+    std::function<DWORD(DWORD thread_id, const EXCEPTION_RECORD& record, DWORD64 image)>;
+
+// Follows the program's debugging events until it has exited, handing each exception to take;
+// a program still running when the time limit has passed is ended.
+Ending FollowUntilExit(HANDLE process, const ExceptionTaker& take);
 
 }  // namespace debuggee

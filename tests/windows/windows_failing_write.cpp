@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr DWORD kTimeLimitMilliseconds = 60000;
-
 // Addresses where nothing is mapped. The program's import slots of WriteFile and ExitProcess
 // are pointed there, so that each call of them stops it with an access violation at that
 // address, while the address it returns to is on top of its stack.
@@ -32,43 +30,12 @@ class Debugger {
 
   // Follows the program's debugging events until it has exited.
   void Follow() {
-    const ULONGLONG deadline = GetTickCount64() + kTimeLimitMilliseconds;
-    bool terminated = false;
-    for (;;) {
-      DEBUG_EVENT event{};
-      const ULONGLONG now = GetTickCount64();
-      const DWORD wait = terminated       ? INFINITE
-                         : now > deadline ? 0
-                                          : static_cast<DWORD>(deadline - now);
-      if (!WaitForDebugEvent(&event, wait)) {
-        // Its exit comes as one more event.
-        TerminateProcess(process_, 255);
-        terminated = true;
-        continue;
-      }
-      DWORD continuation = DBG_CONTINUE;
-      switch (event.dwDebugEventCode) {
-        case CREATE_PROCESS_DEBUG_EVENT:
-          image_ = reinterpret_cast<DWORD64>(event.u.CreateProcessInfo.lpBaseOfImage);
-          if (event.u.CreateProcessInfo.hFile != nullptr) {
-            CloseHandle(event.u.CreateProcessInfo.hFile);
-          }
-          break;
-        case LOAD_DLL_DEBUG_EVENT:
-          if (event.u.LoadDll.hFile != nullptr) CloseHandle(event.u.LoadDll.hFile);
-          break;
-        case EXCEPTION_DEBUG_EVENT:
-          continuation = Take(event.dwThreadId, event.u.Exception.ExceptionRecord);
-          break;
-        case EXIT_PROCESS_DEBUG_EVENT:
-          run_.exit_status = static_cast<int>(event.u.ExitProcess.dwExitCode);
-          ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
-          return;
-        default:
-          break;
-      }
-      ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continuation);
-    }
+    const debuggee::Ending ending = debuggee::FollowUntilExit(
+        process_, [this](DWORD thread_id, const EXCEPTION_RECORD& record, DWORD64 image) {
+          image_ = image;
+          return Take(thread_id, record);
+        });
+    run_.exit_status = static_cast<int>(ending.exit_code);
   }
 
  private:

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr DWORD kTimeLimitMilliseconds = 60000;
 constexpr std::size_t kBlock = 128;
 // More than the whole output, so that the pipe never fills while nothing drains it.
 constexpr DWORD kPipeRoom = 65536;
@@ -42,40 +41,13 @@ class TypedReplies {
       : process_(process), pipe_(pipe), lines_(lines), run_(run) {}
 
   void Follow() {
-    const ULONGLONG deadline = GetTickCount64() + kTimeLimitMilliseconds;
-    for (;;) {
-      DEBUG_EVENT event{};
-      const ULONGLONG now = GetTickCount64();
-      const DWORD wait = now > deadline ? 0 : static_cast<DWORD>(deadline - now);
-      if (!WaitForDebugEvent(&event, run_.timed_out ? INFINITE : wait)) {
-        // Its exit comes as one more event.
-        run_.timed_out = true;
-        TerminateProcess(process_, 255);
-        continue;
-      }
-      DWORD continuation = DBG_CONTINUE;
-      switch (event.dwDebugEventCode) {
-        case CREATE_PROCESS_DEBUG_EVENT:
-          image_ = reinterpret_cast<DWORD64>(event.u.CreateProcessInfo.lpBaseOfImage);
-          if (event.u.CreateProcessInfo.hFile != nullptr) {
-            CloseHandle(event.u.CreateProcessInfo.hFile);
-          }
-          break;
-        case LOAD_DLL_DEBUG_EVENT:
-          if (event.u.LoadDll.hFile != nullptr) CloseHandle(event.u.LoadDll.hFile);
-          break;
-        case EXCEPTION_DEBUG_EVENT:
-          continuation = Take(event.dwThreadId, event.u.Exception.ExceptionRecord);
-          break;
-        case EXIT_PROCESS_DEBUG_EVENT:
-          run_.exit_code = event.u.ExitProcess.dwExitCode;
-          ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
-          return;
-        default:
-          break;
-      }
-      ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continuation);
-    }
+    const debuggee::Ending ending = debuggee::FollowUntilExit(
+        process_, [this](DWORD thread_id, const EXCEPTION_RECORD& record, DWORD64 image) {
+          image_ = image;
+          return Take(thread_id, record);
+        });
+    run_.exit_code = ending.exit_code;
+    run_.timed_out = ending.timed_out;
   }
 
  private:
