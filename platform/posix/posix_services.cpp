@@ -24,10 +24,8 @@ namespace {
 int Descriptor(Handle handle) { return static_cast<int>(handle); }
 
 // Standard output on a terminal shows the code page 932 bytes in its locale's character set.
-TerminalDisplay& Display() {
-  static TerminalDisplay display;
-  return display;
-}
+// Made before the program starts, so that a write asks no guard whether it is made yet.
+TerminalDisplay display;
 
 EndOfInputEcho& InputEndEcho() {
   static EndOfInputEcho echo;
@@ -49,7 +47,7 @@ Handle RealServices::GetStdHandle(StandardHandle which) {
     last_error_ = errno;
     return kInvalidHandle;
   }
-  if (which == StandardHandle::kOutput) Display().AttachIfTerminal(handle);
+  if (which == StandardHandle::kOutput) display.AttachIfTerminal(handle);
   return handle;
 }
 
@@ -70,7 +68,7 @@ bool RealServices::ReadFile(Handle handle, std::span<unsigned char> into,
 }
 
 bool RealServices::WriteFile(Handle handle, std::string_view bytes) {
-  if (Display().Shows(Descriptor(handle))) return Display().Show(bytes, last_error_);
+  if (display.Shows(Descriptor(handle))) return display.Show(bytes, last_error_);
   return WriteAllToDescriptor(Descriptor(handle), bytes, last_error_);
 }
 
