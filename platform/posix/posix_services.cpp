@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstddef>
+#include <new>
 
 #include "platform/posix/descriptor_write.h"
 #include "platform/posix/end_of_input_echo.h"
@@ -24,8 +26,11 @@ namespace {
 int Descriptor(Handle handle) { return static_cast<int>(handle); }
 
 // Standard output on a terminal shows the code page 932 bytes in its locale's character set.
-// Made before the program starts, so that a write asks no guard whether it is made yet.
-TerminalDisplay display;
+// Made before the program starts, so that a write asks no guard whether it is made yet, and never
+// destroyed: the system closes its conversion at exit, and on 32-bit Arm a destructor to run at
+// exit would need the C++ run-time library, which registers it there.
+alignas(TerminalDisplay) std::byte display_storage[sizeof(TerminalDisplay)];
+TerminalDisplay& display = *new (display_storage) TerminalDisplay;
 
 EndOfInputEcho& InputEndEcho() {
   static EndOfInputEcho echo;
