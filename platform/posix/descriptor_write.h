@@ -27,10 +27,9 @@ inline WriteStep DescriptorWriteStep(ssize_t count) {
 [[gnu::noinline]] inline bool WriteRestToDescriptor(int descriptor, std::string_view bytes,
                                                     ssize_t first_count, std::int32_t& error,
                                                     WriteCall write_call) {
-  return WriteRest(DescriptorWriteStep(first_count), bytes, EIO, error,
-                   [&](std::string_view rest) {
-                     return DescriptorWriteStep(write_call(descriptor, rest.data(), rest.size()));
-                   });
+  return WriteRest(DescriptorWriteStep(first_count), bytes, EIO, error, [&](std::string_view rest) {
+    return DescriptorWriteStep(write_call(descriptor, rest.data(), rest.size()));
+  });
 }
 
 // Goes on after a short or interrupted write; a write that takes nothing fails with EIO. A write
