@@ -20,14 +20,14 @@ struct WriteStep {
   static constexpr WriteStep Failed(std::int32_t error) { return {Outcome::kFailed, 0, error}; }
 };
 
-// Gives the call what is left until it has taken every unit, from the step of a first call that
-// was given all of them: again after a short or an interrupted call. Fails with the error number
-// of a call that fails, or with took_nothing, each side's own number, for a call that takes
-// nothing: it would be tried for ever.
+// Gives the call what is left until it has taken every unit, again after a short or an
+// interrupted call. Fails with the error number of a call that fails, or with took_nothing,
+// each side's own number, for a call that takes nothing: it would be tried for ever.
 template <typename Unit, typename Call>
-bool WriteRest(WriteStep first, std::basic_string_view<Unit> units, std::int32_t took_nothing,
-               std::int32_t& error, Call call) {
-  for (WriteStep step = first;; step = call(units)) {
+bool WriteAll(std::basic_string_view<Unit> units, std::int32_t took_nothing, std::int32_t& error,
+              Call call) {
+  while (!units.empty()) {
+    const WriteStep step = call(units);
     if (step.outcome == WriteStep::Outcome::kInterrupted) continue;
     if (step.outcome == WriteStep::Outcome::kFailed) {
       error = step.error;
@@ -39,16 +39,8 @@ bool WriteRest(WriteStep first, std::basic_string_view<Unit> units, std::int32_t
     }
     // A call takes no more than it is given, so this stays within the units.
     units.remove_prefix(step.taken);
-    if (units.empty()) return true;
   }
-}
-
-// Gives the call every unit, as WriteRest goes on; no units need no call.
-template <typename Unit, typename Call>
-bool WriteAll(std::basic_string_view<Unit> units, std::int32_t took_nothing, std::int32_t& error,
-              Call call) {
-  if (units.empty()) return true;
-  return WriteRest(call(units), units, took_nothing, error, call);
+  return true;
 }
 
 }  // namespace platform
