@@ -14,8 +14,9 @@ void WriteCountLine(ConsoleStreams& console, std::int32_t n, std::string_view si
 }  // namespace
 
 // Each statement ends in an IoCheck of its own site, so that a failure location names the
-// statement; they stay written out one by one.
-void DialogueLoop(ConsoleStreams& console) {
+// statement; they stay written out one by one. All that this unit holds is made inline in the
+// pass, the evaluations too; a check site's function stays one.
+[[gnu::flatten]] void DialogueLoop(ConsoleStreams& console) {
   console.WriteText(texts::kTitle);
   console.EndLine();
   console.IoCheck(IO_CHECK_SITE);
@@ -46,3 +47,7 @@ void DialogueLoop(ConsoleStreams& console) {
     console.IoCheck(IO_CHECK_SITE);
   } while (n != 0);
 }
+
+// The evaluations are compiled in this unit, so that the pass makes them inline, with no call.
+// They come last: the first check sites of a unit are taken as its own file's in its lines.
+#include "calculator/count_evaluation.cpp"  // NOLINT(bugprone-suspicious-include)

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 
 #include "console/decimal_text.h"
 #include "console/io_codes.h"
@@ -32,14 +33,14 @@ constinit FailureHandler armed_handler = nullptr;
 constinit Exception* made_failure = nullptr;
 
 void ReleaseMadeFailure() {
-  if (made_failure == nullptr) return;
-  made_failure->~Exception();
+  // Every failure class is trivially destructible (Raise), so nothing is left to destroy.
   std::free(made_failure);
   made_failure = nullptr;
 }
 
 template <class Failure, class... Arguments>
 [[noreturn]] void Raise(const void* location, Arguments... arguments) {
+  static_assert(std::is_trivially_destructible_v<Failure>);
   ReleaseMadeFailure();
   // malloc fails by giving nothing. The C++ run-time's nothrow new throws and catches inside,
   // and the throw needs memory of its own, which is just what may be missing here.

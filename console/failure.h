@@ -11,7 +11,6 @@ class Exception {
  public:
   Exception(const Exception&) = delete;
   Exception& operator=(const Exception&) = delete;
-  virtual ~Exception() = default;
 
   virtual std::string_view ClassName() const = 0;
   // Shift_JIS bytes.
@@ -20,6 +19,9 @@ class Exception {
  protected:
   // Keeps at most the first kMessageCapacity bytes.
   constexpr explicit Exception(std::string_view message) { Append(message); }
+  // A failure holds bytes and numbers alone, so its memory is given back with no destructor
+  // call, and the program needs no delete.
+  ~Exception() = default;
   constexpr void Append(std::string_view bytes) {
     for (const char byte : bytes) {
       if (message_length_ == message_.size()) return;

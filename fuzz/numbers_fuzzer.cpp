@@ -30,7 +30,7 @@ Seen Expected(const ReferenceReader::Code& code, bool allocation_fails) {
 
 Seen SeenIn(const std::optional<CaughtRaise>& raise) {
   if (!raise) return {};
-  const auto* in_out = dynamic_cast<const EInOutError*>(raise->failure);
+  const EInOutError* const in_out = AsInOutError(*raise->failure);
   return {std::string(raise->failure->ClassName()), in_out != nullptr ? in_out->Code() : 0,
           std::string(raise->failure->Message())};
 }

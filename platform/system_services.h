@@ -33,8 +33,6 @@ constexpr bool ErrorNumberMatchesItsRow(std::int32_t error) {
 
 class SystemServices {
  public:
-  virtual ~SystemServices() = default;
-
   // kInvalidHandle when the standard handle is not there.
   virtual Handle GetStdHandle(StandardHandle which) = 0;
   // Up to into.size() bytes; a count of 0 is the end of input, from a pipe whose writer has
@@ -59,6 +57,10 @@ class SystemServices {
   virtual const void* VirtualQuery(const void* address) = 0;
 
   [[noreturn]] virtual void ExitProcess(int status) = 0;
+
+ protected:
+  // Nothing is destroyed through this interface, so the program needs no delete.
+  ~SystemServices() = default;
 };
 
 // The real system this program was built for, made at its first use.

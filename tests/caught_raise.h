@@ -17,6 +17,12 @@ namespace caught_raise_detail {
 }
 }  // namespace caught_raise_detail
 
+// The failure as an I/O failure, or nullptr when it is another: the program's failure classes
+// carry no run-time type, so a failure is told by its class name.
+inline const EInOutError* AsInOutError(const Exception& failure) {
+  return failure.ClassName() == "EInOutError" ? static_cast<const EInOutError*>(&failure) : nullptr;
+}
+
 // Runs the code with that handler armed, arms the one before again, and gives the raise when
 // there was one.
 template <typename Code>

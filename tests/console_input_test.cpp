@@ -31,7 +31,8 @@ Read ReadStatement(ConsoleStreams& console) {
   console.DiscardLine();
   const auto raise = CatchRaise([&] { console.IoCheck(IO_CHECK_SITE); });
   if (!raise) return {value, 0};
-  return {value, dynamic_cast<const EInOutError&>(*raise->failure).Code()};
+  const EInOutError* const in_out = AsInOutError(*raise->failure);
+  return {value, in_out != nullptr ? in_out->Code() : -1};
 }
 
 std::vector<Read> ReadStatements(ScriptedSystem& system, std::size_t count) {

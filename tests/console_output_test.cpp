@@ -17,7 +17,9 @@ namespace {
 // The code the check raises, 0 when it raises nothing.
 std::int32_t CheckedCode(ConsoleStreams& console) {
   const auto raise = CatchRaise([&] { console.IoCheck(IO_CHECK_SITE); });
-  return raise ? dynamic_cast<const EInOutError&>(*raise->failure).Code() : 0;
+  if (!raise) return 0;
+  const EInOutError* const in_out = AsInOutError(*raise->failure);
+  return in_out != nullptr ? in_out->Code() : -1;
 }
 
 std::vector<std::size_t> WriteSizes(const ScriptedSystem& system) {

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <string>
+#include <type_traits>
 
 #include "console/failure.h"
 #include "console/io_codes.h"
@@ -68,8 +69,8 @@ TEST(Failures, HaveTheirClassNamesAndBases) {
   const EIntOverflow overflow;
   EXPECT_EQ(io_error.ClassName(), "EInOutError");
   EXPECT_EQ(overflow.ClassName(), "EIntOverflow");
-  EXPECT_NE(dynamic_cast<const EIntError*>(&overflow), nullptr);
-  EXPECT_NE(dynamic_cast<const EExternal*>(&overflow), nullptr);
+  static_assert(std::is_base_of_v<EIntError, EIntOverflow>);
+  static_assert(std::is_base_of_v<EExternal, EIntOverflow>);
   EXPECT_TRUE(SameBytes(texts::kIntegerOverflow, overflow.Message()));
 }
 

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstddef>
+#include <new>
 
 #include "platform/posix/descriptor_write.h"
 #include "platform/posix/end_of_input_echo.h"
@@ -24,10 +26,11 @@ namespace {
 int Descriptor(Handle handle) { return static_cast<int>(handle); }
 
 // Standard output on a terminal shows the code page 932 bytes in its locale's character set.
-TerminalDisplay& Display() {
-  static TerminalDisplay display;
-  return display;
-}
+// Made before the program starts, so that a write asks no guard whether it is made yet, and never
+// destroyed: the system closes its conversion at exit, and on 32-bit Arm a destructor to run at
+// exit would need the C++ run-time library, which registers it there.
+alignas(TerminalDisplay) std::byte display_storage[sizeof(TerminalDisplay)];
+TerminalDisplay& display = *new (display_storage) TerminalDisplay;
 
 EndOfInputEcho& InputEndEcho() {
   static EndOfInputEcho echo;
@@ -49,7 +52,7 @@ Handle RealServices::GetStdHandle(StandardHandle which) {
     last_error_ = errno;
     return kInvalidHandle;
   }
-  if (which == StandardHandle::kOutput) Display().AttachIfTerminal(handle);
+  if (which == StandardHandle::kOutput) display.AttachIfTerminal(handle);
   return handle;
 }
 
@@ -70,7 +73,7 @@ bool RealServices::ReadFile(Handle handle, std::span<unsigned char> into,
 }
 
 bool RealServices::WriteFile(Handle handle, std::string_view bytes) {
-  if (Display().Shows(Descriptor(handle))) return Display().Show(bytes, last_error_);
+  if (display.Shows(Descriptor(handle))) return display.Show(bytes, last_error_);
   return WriteAllToDescriptor(Descriptor(handle), bytes, last_error_);
 }
 
