@@ -6,8 +6,8 @@
 
 namespace {
 
-void WriteCountLine(ConsoleStreams& console, std::int32_t n, std::string_view sign, std::int32_t k,
-                    std::int32_t count) {
+void WriteCountLine(ConsoleStreams& console, const DecimalText& n, std::string_view sign,
+                    const DecimalText& k, std::int32_t count) {
   console.WriteStatement(n, sign, k, texts::kEqualsSign, count, texts::kLineEnd);
 }
 
@@ -27,23 +27,26 @@ void WriteCountLine(ConsoleStreams& console, std::int32_t n, std::string_view si
 
     console.WriteStatement(texts::kTotalCountPrompt);
     console.IoCheck(IO_CHECK_SITE);
-    n = console.ReadInteger();
+    // Each count line writes n and k again, from the texts their reads gave.
+    DecimalText n_text;
+    n = console.ReadInteger(n_text);
     // The line is dropped after a malformed number too; the check after it reports the number.
     console.DiscardLine();
     console.IoCheck(IO_CHECK_SITE);
 
     console.WriteStatement(texts::kTakenCountPrompt);
     console.IoCheck(IO_CHECK_SITE);
-    const std::int32_t k = console.ReadInteger();
+    DecimalText k_text;
+    const std::int32_t k = console.ReadInteger(k_text);
     console.DiscardLine();
     console.IoCheck(IO_CHECK_SITE);
 
     const std::int32_t c = CombinationCount(n, k);
-    WriteCountLine(console, n, texts::kCombinationSign, k, c);
+    WriteCountLine(console, n_text, texts::kCombinationSign, k_text, c);
     console.IoCheck(IO_CHECK_SITE);
 
     const std::int32_t p = PermutationCount(n, k);
-    WriteCountLine(console, n, texts::kPermutationSign, k, p);
+    WriteCountLine(console, n_text, texts::kPermutationSign, k_text, p);
     console.IoCheck(IO_CHECK_SITE);
   } while (n != 0);
 }

@@ -14,8 +14,8 @@
 #include "console/texts.h"
 #include "platform/system_services.h"
 
-// The fast ways of a batch's pass (a short number read in place, a CR LF line end, short
-// pieces made in the buffer) are inline; each stays because the process benchmark's A/B run
+// The fast ways of a batch's pass (a short number read in place, with its digits kept as its
+// text, a CR LF line end, short pieces made in the buffer) are inline; each stays because the process benchmark's A/B run
 // shows that it pays.
 class ConsoleStreams {
  public:
@@ -28,12 +28,20 @@ class ConsoleStreams {
 
   // Skips blanks, line ends included, and reads one number; 0 at the end of input.
   std::int32_t ReadInteger() {
-    const std::int32_t value = ReadShortDecimalInPlace();
+    DecimalText text;
+    return ReadInteger(text);
+  }
+  // As ReadInteger(), and gives the number's decimal text too, for a statement that writes it:
+  // a number read in place is most often its own text already.
+  std::int32_t ReadInteger(DecimalText& text) {
+    const std::int32_t value = ReadShortDecimalInPlace(text);
     // Nearly every number of a batch is short and whole in the buffer, and read in place.
     if (value >= 0) {
       return value;
     }
-    return ReadIntegerAcrossRefills();
+    const std::int32_t read = ReadIntegerAcrossRefills();
+    text = DecimalText(read);
+    return read;
   }
   // Drops the rest of the input line, up to and with its CR or CR LF; from a terminal, where
   // Enter gives a lone LF, an LF ends the line too.
@@ -131,8 +139,9 @@ class ConsoleStreams {
     InputState state = InputState::kClosed;
     platform::Handle handle = platform::kInvalidHandle;
     bool line_feed_ends_line = false;
-    // Sets element 0 alone, which with end 0 is all the mark needs.
-    std::array<unsigned char, kBufferSize + 1> buffer{kStopMark};
+    // Sets element 0 alone, which with end 0 is all the mark needs. Past the mark, room for the
+    // fixed-length copy of a number's text that starts at end at the latest.
+    std::array<unsigned char, kBufferSize + DecimalText::kRoom> buffer{kStopMark};
     std::uint32_t position = 0;
     std::uint32_t end = 0;
   };
@@ -181,13 +190,21 @@ class ConsoleStreams {
   }
   static std::size_t MostBytes(std::string_view text) { return text.size(); }
   static std::size_t MostBytes(std::int32_t) { return DecimalText::kLongest; }
+  // The whole room is copied; what follows the text is overwritten by the next piece, or lies
+  // past the pending end.
+  static std::size_t MostBytes(const DecimalText&) { return DecimalText::kRoom; }
   static char* MakeText(std::string_view text, char* out) {
     std::memcpy(out, text.data(), text.size());
     return out + text.size();
   }
   static char* MakeText(std::int32_t value, char* out) { return WriteDecimal(value, out); }
+  static char* MakeText(const DecimalText& text, char* out) {
+    std::memcpy(out, text.Room().data(), DecimalText::kRoom);
+    return out + text.View().size();
+  }
   static std::size_t TextLength(std::string_view text) { return text.size(); }
   static std::size_t TextLength(std::int32_t value) { return DecimalText(value).View().size(); }
+  static std::size_t TextLength(const DecimalText& text) { return text.View().size(); }
   // Writes out the block that the pieces made from start to end have filled, and gives the end
   // of what stays in the buffer.
   template <typename... Pieces>
@@ -225,11 +242,12 @@ class ConsoleStreams {
   [[gnu::noinline, gnu::cold]] void LeaveWriteError();
   void WriteInBlocks(std::string_view text) { WriteTextInBlocks(text); }
   void WriteInBlocks(std::int32_t value) { WriteTextInBlocks(DecimalText(value).View()); }
+  void WriteInBlocks(const DecimalText& text) { WriteTextInBlocks(text.View()); }
   void WriteTextInBlocks(std::string_view bytes);
-  // A number of at most nine digits with no sign, whole in the buffer and ended there by a blank
-  // or byte 26, is read in place; anything else gives -1, which no such number can be, and takes
-  // the general way. Both give the same.
-  std::int32_t ReadShortDecimalInPlace() {
+  // A number of at most nine digits with no sign and no leading zero, whole in the buffer and
+  // ended there by a blank or byte 26, is read in place, and its digits are its text; anything
+  // else gives -1, which no such number can be, and takes the general way. Both give the same.
+  std::int32_t ReadShortDecimalInPlace(DecimalText& text) {
     // Nine digits fit the range whatever they are; a tenth could take the value past it.
     constexpr std::uint32_t kDigitsMost = 9;
     const unsigned char* const bytes = input_.buffer.data();
@@ -245,6 +263,10 @@ class ConsoleStreams {
       ++at;
     }
     if (at == first || bytes[at] > kLastBlank) return -1;
+    if (bytes[first] == '0' && at - first > 1) return -1;
+    // The room after the digits lies in the buffer: first <= end, and the buffer holds kRoom
+    // bytes past its end.
+    text = DecimalText::OfDigits(bytes + first, at - first);
     input_.position = at;
     return static_cast<std::int32_t>(number);
   }

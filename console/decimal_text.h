@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // The number of decimal digits of the magnitude, 1 to 10.
@@ -45,12 +46,27 @@ inline char* WriteDecimal(std::int32_t value, char* out) {
 class DecimalText {
  public:
   static constexpr std::size_t kLongest = 11;
+  // The digits are kept in more room than the longest text needs, so that a text is copied as
+  // one block of fixed length, which takes no call and no count.
+  static constexpr std::size_t kRoom = 16;
 
+  // The empty text.
+  DecimalText() = default;
   explicit DecimalText(std::int32_t value)
       : length_(static_cast<std::size_t>(WriteDecimal(value, digits_.data()) - digits_.data())) {}
+  // The text of a number that stands as its own decimal text, with no sign and no leading zero,
+  // in the first length of kRoom readable bytes.
+  static DecimalText OfDigits(const unsigned char* room, std::size_t length) {
+    DecimalText text;
+    std::memcpy(text.digits_.data(), room, kRoom);
+    text.length_ = length;
+    return text;
+  }
   std::string_view View() const { return {digits_.data(), length_}; }
+  // The text, then what fills the room after it.
+  const std::array<char, kRoom>& Room() const { return digits_; }
 
  private:
-  std::array<char, kLongest> digits_;
-  std::size_t length_;
+  std::array<char, kRoom> digits_;
+  std::size_t length_ = 0;
 };

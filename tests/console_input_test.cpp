@@ -25,9 +25,12 @@ void PrintTo(const Read& read, std::ostream* out) {
   *out << "{value " << read.value << ", code " << read.code << "}";
 }
 
-// One read statement, as the dialogue makes it: a number, the rest of its line, the check.
+// One read statement, as the dialogue makes it: a number, the rest of its line, the check. The
+// text the read gives must be the number's own decimal text, however it was written.
 Read ReadStatement(ConsoleStreams& console) {
-  const std::int32_t value = console.ReadInteger();
+  DecimalText text;
+  const std::int32_t value = console.ReadInteger(text);
+  EXPECT_EQ(text.View(), DecimalText(value).View());
   console.DiscardLine();
   const auto raise = CatchRaise([&] { console.IoCheck(IO_CHECK_SITE); });
   if (!raise) return {value, 0};
@@ -71,6 +74,9 @@ struct NumberCase {
 const NumberCase kNumbers[] = {
     {"0", {0, 0}},
     {"5", {5, 0}},
+    {"40", {40, 0}},
+    {"007", {7, 0}},
+    {"00", {0, 0}},
     {"+5", {5, 0}},
     {"-5", {-5, 0}},
     {"-0", {0, 0}},

@@ -52,6 +52,8 @@ const std::vector<DialogueCase> kDialogues = [] {
       {"n is 0 first", "0\r\n3\r\n", Title() + Prompts() + CountLines(0, 3, 0, 0), 0},
       {"two numbers on the n line", "5 3\r\n2\r\n0\r\n0\r\n",
        Title() + Prompts() + CountLines(5, 2, 10, 20) + Prompts() + CountLines(0, 0, 1, 1), 0},
+      {"numbers not in their own text", "007\r\n$3\r\n0\r\n0\r\n",
+       Title() + Prompts() + CountLines(7, 3, 35, 210) + Prompts() + CountLines(0, 0, 1, 1), 0},
       {"negative n", "-5\r\n3\r\n0\r\n0\r\n",
        Title() + Prompts() + CountLines(-5, 3, -35, -210) + Prompts() + CountLines(0, 0, 1, 1), 0},
   };
