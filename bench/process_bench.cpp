@@ -41,6 +41,9 @@ struct Measured {
   double wall_seconds = 0;
   double user_seconds = 0;
   double system_seconds = 0;
+  // How often the benchmark, reading the pipe, found it empty and slept until the program's next
+  // write woke it: a write that wakes a sleeping reader costs the program more system time.
+  long reader_sleeps = 0;
 
   double CpuSeconds() const { return user_seconds + system_seconds; }
 };
@@ -169,6 +172,7 @@ Measured TimedRun(const Run& run, const Output& where = {}) {
   std::vector<char*> arguments = ArgumentVector(run.command);
   Pinning pinning(where.cores);
 
+  Measured measured;
   const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
   const int spawned =
@@ -179,12 +183,16 @@ Measured TimedRun(const Run& run, const Output& where = {}) {
   bool output_matches = true;
   if (output.read >= 0) {
     close(output.write);
+    rusage before{};
+    getrusage(RUSAGE_THREAD, &before);
     output_matches = ReadsExactly(output.read, run.expected_output);
+    rusage after{};
+    getrusage(RUSAGE_THREAD, &after);
+    measured.reader_sleeps = after.ru_nvcsw - before.ru_nvcsw;
   }
   int status = 0;
   rusage usage{};
   if (wait4(child, &status, 0, &usage) != child) throw std::runtime_error("wait4");
-  Measured measured;
   measured.wall_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   measured.user_seconds = Seconds(usage.ru_utime);
@@ -245,7 +253,7 @@ void Report(benchmark::State& state, const std::string& name, const std::vector<
 // median of the ratios A / B of wall and of CPU time pair by pair, each with its 95 % interval,
 // so that a drift of the machine's speed cancels out; beside them, each side's median times.
 void Interleaved(benchmark::State& state, const Run& a, const Run& b, const Output& where) {
-  std::vector<double> a_wall, b_wall, a_cpu, b_cpu, wall_ratios, cpu_ratios;
+  std::vector<double> a_wall, b_wall, a_cpu, b_cpu, wall_ratios, cpu_ratios, a_sleeps, b_sleeps;
   bool a_first = true;
   for (auto _ : state) {
     Measured measured_a;
@@ -259,12 +267,18 @@ void Interleaved(benchmark::State& state, const Run& a, const Run& b, const Outp
     b_cpu.push_back(measured_b.CpuSeconds());
     wall_ratios.push_back(measured_a.wall_seconds / measured_b.wall_seconds);
     cpu_ratios.push_back(measured_a.CpuSeconds() / measured_b.CpuSeconds());
+    a_sleeps.push_back(static_cast<double>(measured_a.reader_sleeps));
+    b_sleeps.push_back(static_cast<double>(measured_b.reader_sleeps));
     state.SetIterationTime(measured_a.wall_seconds);
   }
   state.counters["a_ms"] = MedianOf(a_wall).value * 1e3;
   state.counters["b_ms"] = MedianOf(b_wall).value * 1e3;
   state.counters["a_cpu_ms"] = MedianOf(a_cpu).value * 1e3;
   state.counters["b_cpu_ms"] = MedianOf(b_cpu).value * 1e3;
+  if (where.to_pipe) {
+    state.counters["a_reader_sleeps"] = MedianOf(a_sleeps).value;
+    state.counters["b_reader_sleeps"] = MedianOf(b_sleeps).value;
+  }
   Report(state, "wall", wall_ratios);
   Report(state, "cpu", cpu_ratios);
 }
