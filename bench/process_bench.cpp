@@ -44,6 +44,7 @@ struct Measured {
   // How often the benchmark, reading the pipe, found it empty and slept until the program's next
   // write woke it: a write that wakes a sleeping reader costs the program more system time.
   long reader_sleeps = 0;
+  long reader_reads = 0;
 
   double CpuSeconds() const { return user_seconds + system_seconds; }
 };
@@ -111,12 +112,13 @@ std::vector<char*> ArgumentVector(const std::vector<std::string>& command) {
 }
 
 // Reads the descriptor to its end, closes it, and tells whether it gave exactly the bytes.
-bool ReadsExactly(int descriptor, std::string_view expected) {
+bool ReadsExactly(int descriptor, std::string_view expected, long* reads = nullptr) {
   char chunk[65536];
   std::size_t at = 0;
   bool same = true;
   ssize_t count;
   while ((count = read(descriptor, chunk, sizeof chunk)) > 0) {
+    if (reads != nullptr) ++*reads;
     const auto length = static_cast<std::size_t>(count);
     same = same && length <= expected.size() - at &&
            std::memcmp(chunk, expected.data() + at, length) == 0;
@@ -185,7 +187,7 @@ Measured TimedRun(const Run& run, const Output& where = {}) {
     close(output.write);
     rusage before{};
     getrusage(RUSAGE_THREAD, &before);
-    output_matches = ReadsExactly(output.read, run.expected_output);
+    output_matches = ReadsExactly(output.read, run.expected_output, &measured.reader_reads);
     rusage after{};
     getrusage(RUSAGE_THREAD, &after);
     measured.reader_sleeps = after.ru_nvcsw - before.ru_nvcsw;
@@ -254,6 +256,7 @@ void Report(benchmark::State& state, const std::string& name, const std::vector<
 // so that a drift of the machine's speed cancels out; beside them, each side's median times.
 void Interleaved(benchmark::State& state, const Run& a, const Run& b, const Output& where) {
   std::vector<double> a_wall, b_wall, a_cpu, b_cpu, wall_ratios, cpu_ratios, a_sleeps, b_sleeps;
+  std::vector<double> a_system, b_system, a_reads, b_reads;
   bool a_first = true;
   for (auto _ : state) {
     Measured measured_a;
@@ -267,6 +270,10 @@ void Interleaved(benchmark::State& state, const Run& a, const Run& b, const Outp
     b_cpu.push_back(measured_b.CpuSeconds());
     wall_ratios.push_back(measured_a.wall_seconds / measured_b.wall_seconds);
     cpu_ratios.push_back(measured_a.CpuSeconds() / measured_b.CpuSeconds());
+    a_reads.push_back(static_cast<double>(measured_a.reader_reads));
+    b_reads.push_back(static_cast<double>(measured_b.reader_reads));
+    a_system.push_back(measured_a.system_seconds);
+    b_system.push_back(measured_b.system_seconds);
     a_sleeps.push_back(static_cast<double>(measured_a.reader_sleeps));
     b_sleeps.push_back(static_cast<double>(measured_b.reader_sleeps));
     state.SetIterationTime(measured_a.wall_seconds);
@@ -275,9 +282,13 @@ void Interleaved(benchmark::State& state, const Run& a, const Run& b, const Outp
   state.counters["b_ms"] = MedianOf(b_wall).value * 1e3;
   state.counters["a_cpu_ms"] = MedianOf(a_cpu).value * 1e3;
   state.counters["b_cpu_ms"] = MedianOf(b_cpu).value * 1e3;
+  state.counters["a_system_ms"] = MedianOf(a_system).value * 1e3;
+  state.counters["b_system_ms"] = MedianOf(b_system).value * 1e3;
   if (where.to_pipe) {
     state.counters["a_reader_sleeps"] = MedianOf(a_sleeps).value;
     state.counters["b_reader_sleeps"] = MedianOf(b_sleeps).value;
+    state.counters["a_reader_reads"] = MedianOf(a_reads).value;
+    state.counters["b_reader_reads"] = MedianOf(b_reads).value;
   }
   Report(state, "wall", wall_ratios);
   Report(state, "cpu", cpu_ratios);
