@@ -15,8 +15,8 @@
 #include "platform/system_services.h"
 
 // The fast ways of a batch's pass (a short number read in place, with its digits kept as its
-// text, a CR LF line end, short pieces made in the buffer) are inline; each stays because the process benchmark's A/B run
-// shows that it pays.
+// text, a CR LF line end, short pieces made in the buffer) are inline; each stays because the
+// process benchmark's A/B run shows that it pays.
 class ConsoleStreams {
  public:
   // Both streams start closed. Input opens on its first read, and tries again at the next read
