@@ -41,10 +41,10 @@ struct Measured {
   double wall_seconds = 0;
   double user_seconds = 0;
   double system_seconds = 0;
-  // How often the benchmark, reading the pipe, found it empty and slept until the program's next
-  // write woke it: a write that wakes a sleeping reader costs the program more system time.
-  long reader_sleeps = 0;
+  // Into a pipe: the benchmark's read calls on it, and how often it found the pipe empty and
+  // slept until the program's next write woke it.
   long reader_reads = 0;
+  long reader_sleeps = 0;
 
   double CpuSeconds() const { return user_seconds + system_seconds; }
 };
@@ -251,12 +251,38 @@ void Report(benchmark::State& state, const std::string& name, const std::vector<
   state.counters[name + "_high"] = median.high * scale;
 }
 
+// The median over the runs of one figure of each run.
+template <typename Figure>
+double MedianOfRuns(const std::vector<Measured>& runs, Figure figure) {
+  std::vector<double> values;
+  values.reserve(runs.size());
+  for (const Measured& run : runs) values.push_back(static_cast<double>(figure(run)));
+  return MedianOf(std::move(values)).value;
+}
+
+// Each side's median times, and into a pipe its reader's median reads and sleeps, under the
+// side's prefix ("a_", "b_").
+void ReportSide(benchmark::State& state, const std::string& side, const std::vector<Measured>& runs,
+                const Output& where) {
+  state.counters[side + "ms"] =
+      MedianOfRuns(runs, [](const Measured& run) { return run.wall_seconds * 1e3; });
+  state.counters[side + "cpu_ms"] =
+      MedianOfRuns(runs, [](const Measured& run) { return run.CpuSeconds() * 1e3; });
+  state.counters[side + "system_ms"] =
+      MedianOfRuns(runs, [](const Measured& run) { return run.system_seconds * 1e3; });
+  if (!where.to_pipe) return;
+  state.counters[side + "reader_reads"] =
+      MedianOfRuns(runs, [](const Measured& run) { return run.reader_reads; });
+  state.counters[side + "reader_sleeps"] =
+      MedianOfRuns(runs, [](const Measured& run) { return run.reader_sleeps; });
+}
+
 // Runs the two in turn, A B B A A B ..., so that neither always runs first, and reports the
 // median of the ratios A / B of wall and of CPU time pair by pair, each with its 95 % interval,
 // so that a drift of the machine's speed cancels out; beside them, each side's median times.
 void Interleaved(benchmark::State& state, const Run& a, const Run& b, const Output& where) {
-  std::vector<double> a_wall, b_wall, a_cpu, b_cpu, wall_ratios, cpu_ratios, a_sleeps, b_sleeps;
-  std::vector<double> a_system, b_system, a_reads, b_reads;
+  std::vector<Measured> a_runs, b_runs;
+  std::vector<double> wall_ratios, cpu_ratios;
   bool a_first = true;
   for (auto _ : state) {
     Measured measured_a;
@@ -264,32 +290,14 @@ void Interleaved(benchmark::State& state, const Run& a, const Run& b, const Outp
     const Measured measured_b = TimedRun(b, where);
     if (!a_first) measured_a = TimedRun(a, where);
     a_first = !a_first;
-    a_wall.push_back(measured_a.wall_seconds);
-    b_wall.push_back(measured_b.wall_seconds);
-    a_cpu.push_back(measured_a.CpuSeconds());
-    b_cpu.push_back(measured_b.CpuSeconds());
+    a_runs.push_back(measured_a);
+    b_runs.push_back(measured_b);
     wall_ratios.push_back(measured_a.wall_seconds / measured_b.wall_seconds);
     cpu_ratios.push_back(measured_a.CpuSeconds() / measured_b.CpuSeconds());
-    a_reads.push_back(static_cast<double>(measured_a.reader_reads));
-    b_reads.push_back(static_cast<double>(measured_b.reader_reads));
-    a_system.push_back(measured_a.system_seconds);
-    b_system.push_back(measured_b.system_seconds);
-    a_sleeps.push_back(static_cast<double>(measured_a.reader_sleeps));
-    b_sleeps.push_back(static_cast<double>(measured_b.reader_sleeps));
     state.SetIterationTime(measured_a.wall_seconds);
   }
-  state.counters["a_ms"] = MedianOf(a_wall).value * 1e3;
-  state.counters["b_ms"] = MedianOf(b_wall).value * 1e3;
-  state.counters["a_cpu_ms"] = MedianOf(a_cpu).value * 1e3;
-  state.counters["b_cpu_ms"] = MedianOf(b_cpu).value * 1e3;
-  state.counters["a_system_ms"] = MedianOf(a_system).value * 1e3;
-  state.counters["b_system_ms"] = MedianOf(b_system).value * 1e3;
-  if (where.to_pipe) {
-    state.counters["a_reader_sleeps"] = MedianOf(a_sleeps).value;
-    state.counters["b_reader_sleeps"] = MedianOf(b_sleeps).value;
-    state.counters["a_reader_reads"] = MedianOf(a_reads).value;
-    state.counters["b_reader_reads"] = MedianOf(b_reads).value;
-  }
+  ReportSide(state, "a_", a_runs, where);
+  ReportSide(state, "b_", b_runs, where);
   Report(state, "wall", wall_ratios);
   Report(state, "cpu", cpu_ratios);
 }
