@@ -13,7 +13,7 @@ void RunCalculator(platform::SystemServices& system) {
   // A short session reaches a file or pipe only here. Output lost now must not end the program
   // as a success, and its report goes out through the stream that is still open.
   console.FlushOutput();
-  console.IoCheck(IO_CHECK_SITE);
+  console.IoCheck(IO_CHECK_SITE(kEnd));
   console.CloseStreams();
   system.ExitProcess(0);
   // The compiler does not carry noreturn through a virtual call.

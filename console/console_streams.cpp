@@ -34,7 +34,7 @@ std::int32_t ConsoleStreams::ReadIntegerAcrossRefills() {
   }
   const auto converted = ConvertNumberText({text.data(), length});
   if (!converted) {
-    LeaveCode(io_codes::kInvalidNumericFormat);
+    SetPendingCode(io_codes::kInvalidNumericFormat);
     return 0;
   }
   return *converted;
@@ -52,9 +52,15 @@ void ConsoleStreams::DiscardLineAcrossRefills() {
   if (PeekInput() == kLineFeed) TakeInput();
 }
 
+void ConsoleStreams::WriteAppendsInBlocks(const Statement& statement) {
+  for (std::size_t index = 0; index < statement.AppendCount(); ++index) {
+    WriteTextInBlocks(statement.AppendAt(index));
+  }
+}
+
 void ConsoleStreams::WriteTextInBlocks(std::string_view bytes) {
   if (output_.state != OutputState::kOpen && !OpenOutput()) {
-    LeaveCode(io_codes::kFileNotOpenForOutput);
+    SetPendingCode(io_codes::kFileNotOpenForOutput);
     return;
   }
   char* const block_end = output_.buffer.data() + kBufferSize;
@@ -68,8 +74,6 @@ void ConsoleStreams::WriteTextInBlocks(std::string_view bytes) {
     if (output_.pending_end == block_end && !WriteOutPending()) return;
   }
 }
-
-void ConsoleStreams::LeaveWriteError() { LeaveSystemError(system_.GetLastError()); }
 
 void ConsoleStreams::RaisePendingFailure() {
   const std::int32_t code = pending_code_;
@@ -86,7 +90,7 @@ void ConsoleStreams::CloseStreams() {
   if (output_.state == OutputState::kOpen) {
     WriteOutPending();
     output_.state = OutputState::kClosed;
-    output_.pieces_in_place = false;
+    output_.append_in_place = false;
   }
 }
 
@@ -99,7 +103,7 @@ bool ConsoleStreams::RefillInput() {
   const bool read =
       system_.ReadFile(input_.handle, std::span(input_.buffer).first<kBufferSize>(), delivered);
   if (!read) {
-    LeaveSystemError(system_.GetLastError());
+    SetPendingCode(system_.GetLastError(), CodeOrigin::kSystem);
     // A failed read may have written into the buffer all the same; none of it counts.
     delivered = 0;
   } else if (delivered == 0) {
@@ -115,7 +119,7 @@ bool ConsoleStreams::RefillInput() {
 bool ConsoleStreams::OpenInput() {
   const platform::Handle handle = system_.GetStdHandle(platform::StandardHandle::kInput);
   if (handle == platform::kInvalidHandle) {
-    LeaveCode(io_codes::kFileNotOpenForInput);
+    SetPendingCode(io_codes::kFileNotOpenForInput);
     return false;
   }
   input_.state = InputState::kOpen;
@@ -129,20 +133,20 @@ bool ConsoleStreams::OpenOutput() {
   const platform::Handle handle = system_.GetStdHandle(platform::StandardHandle::kOutput);
   if (handle == platform::kInvalidHandle) {
     output_.state = OutputState::kFailedToOpen;
-    LeaveSystemError(system_.GetLastError());
+    SetPendingCode(system_.GetLastError(), CodeOrigin::kSystem);
     return false;
   }
   const platform::FileType type = system_.GetFileType(handle);
   if (type == platform::FileType::kUnknown) {
     output_.state = OutputState::kFailedToOpen;
     system_.CloseHandle(handle);
-    LeaveCode(io_codes::kFileNotOpenForOutput);
+    SetPendingCode(io_codes::kFileNotOpenForOutput);
     return false;
   }
   output_.state = OutputState::kOpen;
   output_.handle = handle;
   output_.flush_each_statement = type == platform::FileType::kChar;
-  output_.pieces_in_place = !output_.flush_each_statement;
+  output_.append_in_place = !output_.flush_each_statement;
   return true;
 }
 
@@ -153,6 +157,6 @@ bool ConsoleStreams::WriteOutPending() {
   if (pending.empty()) return true;
   output_.pending_end = output_.buffer.data();
   if (system_.WriteFile(output_.handle, pending)) return true;
-  LeaveWriteError();
+  SetPendingCode(system_.GetLastError(), CodeOrigin::kSystem);
   return false;
 }

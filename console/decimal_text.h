@@ -13,16 +13,14 @@ inline int DecimalDigitCount(std::uint32_t magnitude) {
   return count;
 }
 
-// Writes the text at out, at most 11 bytes ("-2147483648"), and returns its end. The digits are
-// made from the end, two at a time, which halves the divisions of a batch's numbers: the
-// process benchmark's A/B run shows that it pays.
+// Writes the text at out, at most 11 bytes ("-2147483648"), and returns its end. Two digits a
+// step halve the divisions.
 inline char* WriteDecimal(std::int32_t value, char* out) {
-  // "00" to "99", so that a pair of digits is one look-up.
   static constexpr char kDigitPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  // The magnitude is taken unsigned, so that -2147483648 has one too.
+  // Unsigned, so that -2147483648 has a magnitude too.
   std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : value;
   if (value < 0) *out++ = '-';
   char* const end = out + DecimalDigitCount(magnitude);
@@ -46,27 +44,16 @@ inline char* WriteDecimal(std::int32_t value, char* out) {
 class DecimalText {
  public:
   static constexpr std::size_t kLongest = 11;
-  // The digits are kept in more room than the longest text needs, so that a text is copied as
-  // one block of fixed length, which takes no call and no count.
+  // 16 bytes, not 11, so that copying a text is a fixed-size memcpy the compiler inlines.
   static constexpr std::size_t kRoom = 16;
 
-  // The empty text.
-  DecimalText() = default;
   explicit DecimalText(std::int32_t value)
       : length_(static_cast<std::size_t>(WriteDecimal(value, digits_.data()) - digits_.data())) {}
-  // The text of a number that stands as its own decimal text, with no sign and no leading zero,
-  // in the first length of kRoom readable bytes.
-  static DecimalText OfDigits(const unsigned char* room, std::size_t length) {
-    DecimalText text;
-    std::memcpy(text.digits_.data(), room, kRoom);
-    text.length_ = length;
-    return text;
-  }
   std::string_view View() const { return {digits_.data(), length_}; }
-  // The text, then what fills the room after it.
+  // The text, then bytes of no meaning.
   const std::array<char, kRoom>& Room() const { return digits_; }
 
  private:
   std::array<char, kRoom> digits_;
-  std::size_t length_ = 0;
+  std::size_t length_;
 };

@@ -48,23 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // a guard against a reader that stops taking them.
   for (std::size_t statement = 0; statement < size + 1024; ++statement) {
     const ReferenceReader::Read expected = reference.ReadStatement();
-    DecimalText text;
-    const std::int32_t value = console.ReadInteger(text);
+    const std::int32_t value = console.ReadInteger();
     console.DiscardLine();
-    const Seen seen = SeenIn(CatchRaise([&] { console.IoCheck(IO_CHECK_SITE); }));
+    const Seen seen = SeenIn(CatchRaise([&] { console.IoCheck(IO_CHECK_SITE(kReadCheck)); }));
     const Seen expected_seen = Expected(expected.code, allocation_fails);
     if (expected.code.number != 0) allocation_fails = false;
-    // The text a read gives is the one that a statement writes for its number.
-    const bool own_text = text.View() == DecimalText(value).View();
-    if (value != expected.value || !own_text || seen != expected_seen ||
+    if (value != expected.value || seen != expected_seen ||
         system.read_calls != reference.ReadCalls() || system.input_opens != reference.Opens()) {
       std::fprintf(stderr,
-                   "statement %zu: read %d as \"%.*s\", %s code %d, %d reads, %d opens; the "
-                   "reference %d, %s code %d, %d reads, %d opens\n",
-                   statement, value, static_cast<int>(text.View().size()), text.View().data(),
-                   seen.class_name.c_str(), seen.code, system.read_calls, system.input_opens,
-                   expected.value, expected_seen.class_name.c_str(), expected_seen.code,
-                   reference.ReadCalls(), reference.Opens());
+                   "statement %zu: read %d, %s code %d, %d reads, %d opens; the reference %d, "
+                   "%s code %d, %d reads, %d opens\n",
+                   statement, value, seen.class_name.c_str(), seen.code, system.read_calls,
+                   system.input_opens, expected.value, expected_seen.class_name.c_str(),
+                   expected_seen.code, reference.ReadCalls(), reference.Opens());
       std::abort();
     }
     if (reference.AtEnd()) break;

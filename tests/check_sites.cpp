@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t kBlockSize = 128;
 constexpr const char* kDialogue = "calculator/dialogue_loop.cpp";
-constexpr const char* kEvaluation = "calculator/count_evaluation.cpp";
+constexpr const char* kEvaluation = "calculator/count_evaluation.h";
 constexpr const char* kProgram = "calculator/calculator_program.cpp";
 
 Way OnAConsole(const char* name, std::size_t failing_write) {

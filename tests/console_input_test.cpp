@@ -25,14 +25,11 @@ void PrintTo(const Read& read, std::ostream* out) {
   *out << "{value " << read.value << ", code " << read.code << "}";
 }
 
-// One read statement, as the dialogue makes it: a number, the rest of its line, the check. The
-// text the read gives must be the number's own decimal text, however it was written.
+// One read statement, as the dialogue makes it: a number, the rest of its line, the check.
 Read ReadStatement(ConsoleStreams& console) {
-  DecimalText text;
-  const std::int32_t value = console.ReadInteger(text);
-  EXPECT_EQ(text.View(), DecimalText(value).View());
+  const std::int32_t value = console.ReadInteger();
   console.DiscardLine();
-  const auto raise = CatchRaise([&] { console.IoCheck(IO_CHECK_SITE); });
+  const auto raise = CatchRaise([&] { console.IoCheck(IO_CHECK_SITE(kReadCheck)); });
   if (!raise) return {value, 0};
   const EInOutError* const in_out = AsInOutError(*raise->failure);
   return {value, in_out != nullptr ? in_out->Code() : -1};

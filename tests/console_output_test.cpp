@@ -16,7 +16,7 @@ namespace {
 
 // The code the check raises, 0 when it raises nothing.
 std::int32_t CheckedCode(ConsoleStreams& console) {
-  const auto raise = CatchRaise([&] { console.IoCheck(IO_CHECK_SITE); });
+  const auto raise = CatchRaise([&] { console.IoCheck(IO_CHECK_SITE(kWriteCheck)); });
   if (!raise) return 0;
   const EInOutError* const in_out = AsInOutError(*raise->failure);
   return in_out != nullptr ? in_out->Code() : -1;
@@ -189,7 +189,9 @@ TEST(Output, PiecesWriteWhatTheBufferingRuleGives) {
         system.write_error = EIO;
         ConsoleStreams console(system);
         console.WriteText(std::string(lead, 'a'));
-        console.WritePieces(value, " C ", 2, " = ", value, "\r\n");
+        console.WritePieces(
+            Statement().Append(value).Append(" C ").Append(2).Append(" = ").Append(value).Append(
+                "\r\n"));
         EXPECT_EQ(CheckedCode(console), expected.code);
         console.WriteText("end");
         console.CloseStreams();
@@ -204,7 +206,7 @@ TEST(Output, PiecesWithoutStandardOutputLeave105) {
   ScriptedSystem system;
   system.output_available = false;
   ConsoleStreams console(system);
-  console.WritePieces(5, " C ", 2);
+  console.WritePieces(Statement().Append(5).Append(" C ").Append(2));
   EXPECT_EQ(CheckedCode(console), io_codes::kFileNotOpenForOutput);
   console.CloseStreams();
   EXPECT_TRUE(system.write_calls.empty());
@@ -233,7 +235,7 @@ TEST(Output, AfterAFailedOpenEveryWriteLeaves105) {
     console.WriteText(std::string(length, 'x'));
     EXPECT_EQ(CheckedCode(console), io_codes::kFileNotOpenForOutput) << length;
   }
-  console.WritePieces(5, " C ", 2);
+  console.WritePieces(Statement().Append(5).Append(" C ").Append(2));
   EXPECT_EQ(CheckedCode(console), io_codes::kFileNotOpenForOutput);
   console.CloseStreams();
   EXPECT_TRUE(system.write_calls.empty());

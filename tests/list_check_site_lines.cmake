@@ -4,7 +4,7 @@
 # after a call of a raise in the listing, found at the point less one, since the call does not
 # return and the point may already be the next function's.
 # Usage: cmake -DADDR2LINE=... -DPROGRAM=... -DLISTING=... -DSOURCES=... -DLINES=... -P this
-set(site_files calculator/calculator_program.cpp calculator/count_evaluation.cpp
+set(site_files calculator/calculator_program.cpp calculator/count_evaluation.h
     calculator/dialogue_loop.cpp)
 set(table "")
 foreach(site_file IN LISTS site_files)
@@ -12,7 +12,7 @@ foreach(site_file IN LISTS site_files)
   set(number 0)
   foreach(source_line IN LISTS source_lines)
     math(EXPR number "${number} + 1")
-    if(source_line MATCHES "^[^/]*_CHECK_SITE[),]")
+    if(source_line MATCHES "^[^/]*_CHECK_SITE\\(k")
       string(APPEND table "site ${site_file}:${number}\n")
     endif()
   endforeach()

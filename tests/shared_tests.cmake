@@ -39,7 +39,7 @@ add_custom_command(OUTPUT ${lines}
           -P ${CMAKE_CURRENT_LIST_DIR}/list_check_site_lines.cmake
   DEPENDS combperm ${listing} ${CMAKE_CURRENT_LIST_DIR}/list_check_site_lines.cmake
           ${CMAKE_SOURCE_DIR}/calculator/calculator_program.cpp
-          ${CMAKE_SOURCE_DIR}/calculator/count_evaluation.cpp
+          ${CMAKE_SOURCE_DIR}/calculator/count_evaluation.h
           ${CMAKE_SOURCE_DIR}/calculator/dialogue_loop.cpp)
 add_custom_target(combperm_listing DEPENDS ${listing} ${lines})
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// The evaluations of calculator/count_evaluation.cpp, compiled again under these names with
+// The evaluations of calculator/count_evaluation.h, compiled again under these names with
 // -finstrument-functions, so that each entry into them and into their checked operations,
 // inlined or not, calls __cyg_profile_func_enter, which the test defines.
 std::int32_t StepCountedCombinationCount(std::int32_t n, std::int32_t k);
