@@ -12,7 +12,6 @@
 #include "console/decimal_text.h"
 #include "console/failure.h"
 #include "console/io_codes.h"
-#include "console/statement.h"
 #include "console/texts.h"
 #include "platform/system_services.h"
 
@@ -28,10 +27,21 @@ class ConsoleStreams {
   ConsoleStreams(const ConsoleStreams&) = delete;
   ConsoleStreams& operator=(const ConsoleStreams&) = delete;
 
+  // A number and its decimal text, for a statement that writes it.
+  struct Number {
+    std::int32_t value;
+    DecimalText text;
+  };
+
   // Skips blanks, line ends included, and reads one number; 0 at the end of input.
   std::int32_t ReadInteger() {
-    if (const std::optional<std::int32_t> value = ReadShortDecimalInPlace()) return *value;
+    if (const std::optional<Number> number = ReadShortDecimalInPlace()) return number->value;
     return ReadIntegerAcrossRefills();
+  }
+  Number ReadNumber() {
+    if (const std::optional<Number> number = ReadShortDecimalInPlace()) return *number;
+    const std::int32_t value = ReadIntegerAcrossRefills();
+    return {value, DecimalText(value)};
   }
   // Drops the rest of the input line, up to and with its CR or CR LF; from a terminal, where
   // Enter gives a lone LF, an LF ends the line too.
@@ -48,21 +58,38 @@ class ConsoleStreams {
 
   void WriteText(std::string_view bytes) { WriteTextInBlocks(bytes); }
   void WriteInteger(std::int32_t value) { WriteTextInBlocks(DecimalText(value).View()); }
-  // Each of the statement's appends, as WriteText would, without ending the statement.
-  void WritePieces(const Statement& statement) {
-    if (!AppendInBlock(statement)) WriteAppendsInBlocks(statement);
-  }
-  // The pieces, then EndStatement.
-  void WriteStatement(const Statement& statement) {
+  // The bytes, then EndStatement.
+  void WriteStatement(std::string_view bytes) {
     // In place, EndStatement has nothing to do.
-    if (AppendInBlock(statement)) return;
-    WriteAppendsInBlocks(statement);
+    if (AppendInBlock(bytes)) return;
+    WriteTextInBlocks(bytes);
     EndStatement();
   }
   // CR LF, then EndStatement.
-  void EndLine() {
-    WriteTextInBlocks(texts::kLineEnd);
-    EndStatement();
+  void EndLine() { WriteStatement(texts::kLineEnd); }
+  // "n C k = count" or "n P k = count" and CR LF, as one statement.
+  void WriteCountLine(const DecimalText& n, std::string_view sign, const DecimalText& k,
+                      std::int32_t count) {
+    const DecimalText count_text(count);
+    if (!output_.append_in_place) {
+      WriteCountLineInPieces(CountLine(n, sign, k, count_text));
+      return;
+    }
+    // Fast path: made in place, each number by a fixed-size copy, and kept when it ends before
+    // the block's end.
+    char* const start = output_.pending_end;
+    char* end = start;
+    end = CopyText(n, end);
+    end = CopyText(sign, end);
+    end = CopyText(k, end);
+    end = CopyText(texts::kEqualsSign, end);
+    end = CopyText(count_text, end);
+    end = CopyText(texts::kLineEnd, end);
+    if (end < output_.buffer.data() + kBufferSize) {
+      output_.pending_end = end;
+      return;
+    }
+    WriteCountLineAcrossBlockEnd(CountLine(n, sign, k, count_text));
   }
   // Writes out the pending output when standard output is a character device.
   void EndStatement() {
@@ -105,6 +132,9 @@ class ConsoleStreams {
   static constexpr unsigned char kCarriageReturn = 13;
   static constexpr unsigned char kLineFeed = 10;
   static constexpr unsigned char kLastBlank = 32;
+  // Three numbers, two signs and CR LF; the numbers' 16-byte copies end within it too.
+  static constexpr std::size_t kCountLineMost = 3 * DecimalText::kLongest + 3 + 3 + 2;
+  static_assert(DecimalText::kLongest + 3 + DecimalText::kRoom <= kCountLineMost);
 
   // The bytes of the last refill are buffer[0, end), taken from position on, and buffer[end]
   // is kStopMark. A real 0xFF among them stops a scan early too, and sends it the general way.
@@ -112,8 +142,8 @@ class ConsoleStreams {
     InputState state = InputState::kClosed;
     platform::Handle handle = platform::kInvalidHandle;
     bool line_feed_ends_line = false;
-    // The stop mark of the empty buffer.
-    std::array<unsigned char, kBufferSize + 1> buffer{kStopMark};
+    // The stop mark of the empty buffer, and room past the end for a 16-byte copy of digits.
+    std::array<unsigned char, kBufferSize + DecimalText::kRoom> buffer{kStopMark};
     std::uint32_t position = 0;
     std::uint32_t end = 0;
   };
@@ -124,8 +154,8 @@ class ConsoleStreams {
     bool flush_each_statement = false;
     // Open and not flushed at each statement: the one test the fast path needs.
     bool append_in_place = false;
-    // Room past the block for the fast path's fixed-size copy of a statement.
-    std::array<char, kBufferSize + Statement::kMostBytes> buffer{};
+    // Room past the block for a count line made in place.
+    std::array<char, kBufferSize + kCountLineMost> buffer{};
     // Below the block's end between writes.
     char* pending_end = buffer.data();
   };
@@ -137,23 +167,37 @@ class ConsoleStreams {
   void TakeInput() { ++input_.position; }
   void DiscardLineAcrossRefills();
 
-  // Fast path: a statement that ends before the block's end is copied into the buffer whole.
-  // The copy is all kMostBytes, fixed, so that it needs no call.
-  bool AppendInBlock(const Statement& statement) {
+  // Fast path: a statement that ends before the block's end is copied into it.
+  bool AppendInBlock(std::string_view bytes) {
     char* const block_end = output_.buffer.data() + kBufferSize;
     if (!output_.append_in_place ||
-        statement.Size() >= static_cast<std::size_t>(block_end - output_.pending_end)) {
+        bytes.size() >= static_cast<std::size_t>(block_end - output_.pending_end)) {
       return false;
     }
-    std::memcpy(output_.pending_end, statement.Bytes().data(), Statement::kMostBytes);
-    output_.pending_end += statement.Size();
+    std::memcpy(output_.pending_end, bytes.data(), bytes.size());
+    output_.pending_end += bytes.size();
     return true;
   }
-  void WriteAppendsInBlocks(const Statement& statement);
+  // The pieces of a count line; a failed block write drops the rest of its own piece only.
+  using CountLinePieces = std::array<std::string_view, 6>;
+  static CountLinePieces CountLine(const DecimalText& n, std::string_view sign,
+                                   const DecimalText& k, const DecimalText& count) {
+    return {n.View(), sign, k.View(), texts::kEqualsSign, count.View(), texts::kLineEnd};
+  }
+  [[gnu::noinline]] void WriteCountLineInPieces(const CountLinePieces& line);
+  [[gnu::noinline]] void WriteCountLineAcrossBlockEnd(const CountLinePieces& line);
+  static char* CopyText(std::string_view text, char* out) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  }
+  static char* CopyText(const DecimalText& text, char* out) {
+    std::memcpy(out, text.Room().data(), DecimalText::kRoom);
+    return out + text.View().size();
+  }
   void WriteTextInBlocks(std::string_view bytes);
   // Fast path: a number of at most nine digits, with no sign and no leading zero, whole in the
-  // buffer and ended there by a blank or byte 26. Anything else gives nothing.
-  std::optional<std::int32_t> ReadShortDecimalInPlace() {
+  // buffer and ended there by a blank or byte 26. Its digits are its text.
+  std::optional<Number> ReadShortDecimalInPlace() {
     // Nine digits fit the range whatever they are; a tenth could take the value past it.
     constexpr std::uint32_t kMostDigits = 9;
     const unsigned char* const bytes = input_.buffer.data();
@@ -169,7 +213,8 @@ class ConsoleStreams {
     if (at == first || bytes[at] > kLastBlank) return std::nullopt;
     if (bytes[first] == '0' && at - first > 1) return std::nullopt;
     input_.position = at;
-    return static_cast<std::int32_t>(number);
+    return Number{static_cast<std::int32_t>(number),
+                  DecimalText::OfDigits(bytes + first, at - first)};
   }
   std::int32_t ReadIntegerAcrossRefills();
   bool RefillInput();

@@ -47,6 +47,13 @@ class DecimalText {
   // 16 bytes, not 11, so that copying a text is a fixed-size memcpy the compiler inlines.
   static constexpr std::size_t kRoom = 16;
 
+  // The text of digits that stand as their own decimal text, with kRoom readable bytes.
+  static DecimalText OfDigits(const unsigned char* digits, std::size_t length) {
+    DecimalText text;
+    std::memcpy(text.digits_.data(), digits, kRoom);
+    text.length_ = length;
+    return text;
+  }
   explicit DecimalText(std::int32_t value)
       : length_(static_cast<std::size_t>(WriteDecimal(value, digits_.data()) - digits_.data())) {}
   std::string_view View() const { return {digits_.data(), length_}; }
@@ -54,6 +61,7 @@ class DecimalText {
   const std::array<char, kRoom>& Room() const { return digits_; }
 
  private:
+  DecimalText() = default;
   std::array<char, kRoom> digits_;
   std::size_t length_;
 };

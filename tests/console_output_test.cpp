@@ -189,9 +189,7 @@ TEST(Output, PiecesWriteWhatTheBufferingRuleGives) {
         system.write_error = EIO;
         ConsoleStreams console(system);
         console.WriteText(std::string(lead, 'a'));
-        console.WritePieces(
-            Statement().Append(value).Append(" C ").Append(2).Append(" = ").Append(value).Append(
-                "\r\n"));
+        console.WriteCountLine(DecimalText(value), " C ", DecimalText(2), value);
         EXPECT_EQ(CheckedCode(console), expected.code);
         console.WriteText("end");
         console.CloseStreams();
@@ -206,7 +204,9 @@ TEST(Output, PiecesWithoutStandardOutputLeave105) {
   ScriptedSystem system;
   system.output_available = false;
   ConsoleStreams console(system);
-  console.WritePieces(Statement().Append(5).Append(" C ").Append(2));
+  console.WriteInteger(5);
+  console.WriteText(" C ");
+  console.WriteInteger(2);
   EXPECT_EQ(CheckedCode(console), io_codes::kFileNotOpenForOutput);
   console.CloseStreams();
   EXPECT_TRUE(system.write_calls.empty());
@@ -235,7 +235,9 @@ TEST(Output, AfterAFailedOpenEveryWriteLeaves105) {
     console.WriteText(std::string(length, 'x'));
     EXPECT_EQ(CheckedCode(console), io_codes::kFileNotOpenForOutput) << length;
   }
-  console.WritePieces(Statement().Append(5).Append(" C ").Append(2));
+  console.WriteInteger(5);
+  console.WriteText(" C ");
+  console.WriteInteger(2);
   EXPECT_EQ(CheckedCode(console), io_codes::kFileNotOpenForOutput);
   console.CloseStreams();
   EXPECT_TRUE(system.write_calls.empty());
