@@ -3,6 +3,5 @@
 
 #include "platform/system_services.h"
 
-// Runs the dialogue and ends the process through the system: with status 0 after the pass in
-// which n is 0, or with the failure report and status 1 when a failure ends it.
+// Runs the dialogue and exits: status 0 after the pass in which n is 0, or 1 with a report.
 [[noreturn]] void RunCalculator(platform::SystemServices& system);

@@ -3,5 +3,5 @@
 
 #include "console/console_streams.h"
 
-// Returns after the pass in which n is 0; a failure ends the program inside it.
+// Returns after the pass in which n is 0.
 void DialogueLoop(ConsoleStreams& console);

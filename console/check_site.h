@@ -1,5 +1,4 @@
-// Check sites: each check that can end the program is a function of its own, made where the
-// check stands.
+// Check sites: each check that can end the program is a function of its own.
 #pragma once
 
 // Each site must stay its own out-of-line function: the report prints the return address of
@@ -11,8 +10,8 @@
 #define CHECK_SITE_FUNCTION __attribute__((noipa, cold, noreturn))
 #endif
 
-// The name is for the tests, which find each site by it in the sources. The unary + makes the
-// site a plain function pointer, which a caller calls with no closure on its stack.
+// The name is for the tests, which find each site by it. The unary + makes a function pointer,
+// so that a caller keeps no closure.
 #define IO_CHECK_SITE(name) \
   (+[](ConsoleStreams& streams) CHECK_SITE_FUNCTION { streams.RaisePendingFailure(); })
 #define OVERFLOW_CHECK_SITE(name) (+[]() CHECK_SITE_FUNCTION { RaiseIntOverflow(); })

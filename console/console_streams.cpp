@@ -57,22 +57,6 @@ void ConsoleStreams::WriteCountLineInPieces(const CountLinePieces& line) {
   EndStatement();
 }
 
-// The line stands in place from the pending end on. The pieces up to the one that fills the
-// block go as one text and the rest as another: a failed block write drops the rest of the
-// first text, which is the rest of the filling piece, as written piece by piece.
-void ConsoleStreams::WriteCountLineAcrossBlockEnd(const CountLinePieces& line) {
-  const auto room =
-      static_cast<std::size_t>(output_.buffer.data() + kBufferSize - output_.pending_end);
-  std::size_t filled = 0;
-  std::size_t piece = 0;
-  while (filled < room) filled += line[piece++].size();
-  std::size_t rest = 0;
-  while (piece < line.size()) rest += line[piece++].size();
-  const char* const start = output_.pending_end;
-  WriteTextInBlocks({start, filled});
-  WriteTextInBlocks({start + filled, rest});
-}
-
 void ConsoleStreams::WriteTextInBlocks(std::string_view bytes) {
   if (output_.state != OutputState::kOpen && !OpenOutput()) {
     SetPendingCode(io_codes::kFileNotOpenForOutput);
@@ -82,8 +66,7 @@ void ConsoleStreams::WriteTextInBlocks(std::string_view bytes) {
   while (!bytes.empty()) {
     const auto room = static_cast<std::size_t>(block_end - output_.pending_end);
     const std::size_t count = std::min(bytes.size(), room);
-    // memmove: a count line made in place is its own source.
-    std::memmove(output_.pending_end, bytes.data(), count);
+    std::memcpy(output_.pending_end, bytes.data(), count);
     output_.pending_end += count;
     bytes.remove_prefix(count);
     // A failed block write drops the rest of this text.

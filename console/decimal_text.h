@@ -54,6 +54,7 @@ class DecimalText {
     text.length_ = length;
     return text;
   }
+  DecimalText() = default;
   explicit DecimalText(std::int32_t value)
       : length_(static_cast<std::size_t>(WriteDecimal(value, digits_.data()) - digits_.data())) {}
   std::string_view View() const { return {digits_.data(), length_}; }
@@ -61,7 +62,6 @@ class DecimalText {
   const std::array<char, kRoom>& Room() const { return digits_; }
 
  private:
-  DecimalText() = default;
   std::array<char, kRoom> digits_;
-  std::size_t length_;
+  std::size_t length_ = 0;
 };

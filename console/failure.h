@@ -1,4 +1,4 @@
-// The failure classes, and raising a failure together with the place in the code that found it.
+// The failure classes, and raising a failure with the place in the code that found it.
 #pragma once
 
 #include <array>
@@ -17,10 +17,9 @@ class Exception {
   std::string_view Message() const { return {message_.data(), message_length_}; }
 
  protected:
-  // Keeps at most the first kMessageCapacity bytes.
+  // Keeps the first kMessageCapacity bytes at most.
   constexpr explicit Exception(std::string_view message) { Append(message); }
-  // A failure holds bytes and numbers alone, so its memory is given back with no destructor
-  // call, and the program needs no delete.
+  // Trivial, so that a failure's memory is freed with no destructor call and no delete.
   ~Exception() = default;
   constexpr void Append(std::string_view bytes) {
     for (const char byte : bytes) {
@@ -40,8 +39,8 @@ enum class CodeOrigin { kProgram, kSystem };
 
 class EInOutError final : public Exception {
  public:
-  // The message is the text for the code, or the code in decimal when it has none; a system
-  // error number takes a text only where it means the same failure.
+  // The message is the code's text, or the code in decimal; a system error number takes a
+  // text only where it means the same failure.
   explicit EInOutError(std::int32_t code, CodeOrigin origin = CodeOrigin::kProgram);
   std::string_view ClassName() const override { return "EInOutError"; }
   std::int32_t Code() const { return code_; }
@@ -77,25 +76,20 @@ class EOutOfMemory final : public EHeapException {
   std::string_view ClassName() const override { return "EOutOfMemory"; }
 };
 
-// What a raise hands its failure to, with the address right after the check that found it.
-// The handler armed at start-up reports the failure and ends the program; no handler returns,
-// though a test's may leave by throwing.
+// Takes a raised failure and the address right after its check. It never returns; a test's may
+// throw.
 using FailureHandler = void (*)(const Exception& failure, const void* location);
 
-// Arms the handler that every later raise hands its failure to; gives the one armed before.
+// Arms the handler for every later raise; returns the one armed before.
 FailureHandler ArmFailureHandler(FailureHandler handler);
 
-// Each makes its failure object and hands it to the armed handler: nothing is thrown and
-// nothing unwound. When there is no memory for the object, the out-of-memory failure made at
-// start-up takes its place. The object lives until the program ends, or, in a program that
-// goes on after a raise as the tests do, until the next raise.
+// Each makes its failure and hands it to the armed handler; nothing is thrown. Without memory
+// for it, the out-of-memory failure made at start-up stands in. It lives until the next raise.
 [[noreturn]] void RaiseInOutError(std::int32_t code, CodeOrigin origin, const void* location);
-// For a checked operation whose result does not fit: the location is the point it returns to,
-// in the site's own function (OVERFLOW_CHECK_SITE).
+// Called by OVERFLOW_CHECK_SITE alone, whose call is the location.
 [[noreturn, gnu::noinline]] void RaiseIntOverflow();
 
-// The place in the code that a return address names. On ARM its bit 0 tells the Thumb state
-// to return in, not the address: code lies at even addresses in both states.
+// The code address a return address names. On ARM bit 0 is the Thumb state, not the address.
 inline const void* CodeAddress(const void* return_address) {
 #if defined(__arm__)
   return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(return_address) &

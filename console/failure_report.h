@@ -5,11 +5,9 @@
 #include "console/failure.h"
 #include "platform/system_services.h"
 
-// Arms ReportFailure for every later raise, to write through these streams and end the
-// process on this system; done at start-up, before the first statement.
+// Arms ReportFailure for every later raise; done at start-up.
 void ArmFailureReport(ConsoleStreams& console, platform::SystemServices& system);
 
-// Writes the report after whatever output is still pending, closes the streams and ends the
-// process with status 1. Nothing it writes is checked, so a failure to write the report cannot
-// raise again: the status is 1 all the same. It makes nothing in memory.
+// Writes the report after the pending output, closes the streams and exits with status 1. Its
+// writes are not checked, so that it cannot raise again; it allocates nothing.
 [[noreturn]] void ReportFailure(const Exception& failure, const void* location);

@@ -1,17 +1,17 @@
-// The I/O failure codes the console streams leave of their own, beside the system's error numbers.
+// The I/O error codes of the streams' own, beside the system's error numbers.
 #pragma once
 
 #include <cstdint>
 
 namespace io_codes {
 
-// The end of a statement finds the standard output not open.
+// A statement ends with standard output not open.
 inline constexpr std::int32_t kFileNotOpen = 103;
 // The standard input cannot be opened.
 inline constexpr std::int32_t kFileNotOpenForInput = 104;
-// A write finds the standard output not open for output, after its open has failed.
+// A write finds standard output not open, as its open failed.
 inline constexpr std::int32_t kFileNotOpenForOutput = 105;
-// The number text read is malformed.
+// A malformed number.
 inline constexpr std::int32_t kInvalidNumericFormat = 106;
 
 }  // namespace io_codes

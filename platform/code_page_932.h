@@ -1,5 +1,5 @@
-// Where the characters of code page 932 text begin and end: a lead byte and the byte after it
-// are one character, and that second byte may look like ASCII ("\" in 表, 95 5C).
+// Where code page 932 characters begin and end: a lead byte and the next are one character,
+// and that second byte may look like ASCII ("\" in 表, 95 5C).
 #pragma once
 
 #include <algorithm>
@@ -13,7 +13,7 @@ constexpr bool IsCp932LeadByte(unsigned char byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
-// The length of the text without a lead byte that ends it and waits for its second byte.
+// The length of the text less a lead byte at its end.
 constexpr std::size_t WholeCharactersLength(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {
@@ -24,7 +24,7 @@ constexpr std::size_t WholeCharactersLength(std::string_view text) {
   return at;
 }
 
-// What follows the last separator that is a character of its own, not a second byte.
+// What follows the last separator that is not a second byte.
 constexpr std::string_view AfterLastSeparator(std::string_view path, char separator) {
   std::size_t start = 0;
   for (std::size_t at = 0; at < path.size();) {
@@ -35,14 +35,13 @@ constexpr std::string_view AfterLastSeparator(std::string_view path, char separa
   return path;
 }
 
-// Cuts text, given a part at a time, into pieces of whole characters: a lead byte that ends a
-// part is held back and begins the next piece, so a character cut by a block end shows whole.
+// Cuts text given in parts into pieces of whole characters: a lead byte that ends a part is
+// held for the next, so that a character split by a block end shows whole.
 class WholeCharacterPieces {
  public:
   static constexpr std::size_t kPieceMost = 256;
 
-  // The next piece, taken from the front of the text; it may be empty when all that was left
-  // is a lead byte, which is then held.
+  // The next piece from the front of the text; empty when all that was left is a held lead byte.
   std::string_view Next(std::string_view& text) {
     std::size_t length = 0;
     if (holding_) piece_[length++] = held_;

@@ -1,6 +1,5 @@
-// The real system's services, declared once for both sides: platform/posix/ defines them over
-// POSIX and platform/windows/ over kernel32. Only those two files include this; everything
-// else reaches the real system through RealSystem().
+// The real system's services, defined over POSIX in platform/posix/ and over kernel32 in
+// platform/windows/; everything else reaches them through RealSystem().
 #pragma once
 
 #include "platform/system_services.h"

@@ -7,22 +7,20 @@
 
 namespace platform {
 
-// What one call of a write did with the units it was given.
 struct WriteStep {
   enum class Outcome { kTook, kInterrupted, kFailed };
 
   Outcome outcome;
-  std::size_t taken;   // of kTook: how many from the front, none or up to all of them
-  std::int32_t error;  // of kFailed: the call's error number
+  std::size_t taken;   // kTook: how many from the front
+  std::int32_t error;  // kFailed
 
   static constexpr WriteStep Took(std::size_t count) { return {Outcome::kTook, count, 0}; }
   static constexpr WriteStep Interrupted() { return {Outcome::kInterrupted, 0, 0}; }
   static constexpr WriteStep Failed(std::int32_t error) { return {Outcome::kFailed, 0, error}; }
 };
 
-// Gives the call what is left until it has taken every unit, again after a short or an
-// interrupted call. Fails with the error number of a call that fails, or with took_nothing,
-// each side's own number, for a call that takes nothing: it would be tried for ever.
+// Calls again after a short or interrupted call until every unit is taken. A call that takes
+// nothing fails with took_nothing, as it would be tried for ever.
 template <typename Unit, typename Call>
 bool WriteAll(std::basic_string_view<Unit> units, std::int32_t took_nothing, std::int32_t& error,
               Call call) {
@@ -37,7 +35,6 @@ bool WriteAll(std::basic_string_view<Unit> units, std::int32_t took_nothing, std
       error = took_nothing;
       return false;
     }
-    // A call takes no more than it is given, so this stays within the units.
     units.remove_prefix(step.taken);
   }
   return true;

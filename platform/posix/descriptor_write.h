@@ -13,11 +13,10 @@
 
 namespace platform {
 
-// write(2), or what a test puts in its place.
+// write(2), or a test's stand-in.
 using WriteCall = ssize_t (*)(int descriptor, const void* bytes, std::size_t count);
 
-// Goes on after a short or interrupted write; a write that takes nothing fails with EIO. Inline,
-// so that a full block goes from the stream to write(2) with no call in between.
+// A write that takes nothing fails with EIO.
 inline bool WriteAllToDescriptor(int descriptor, std::string_view bytes, std::int32_t& error,
                                  WriteCall write_call = ::write) {
   return WriteAll(bytes, EIO, error, [&](std::string_view rest) {

@@ -16,8 +16,7 @@ class IconvConversion {
 
   bool Open(const char* to, const char* from);
   bool IsOpen() const;
-  // As iconv: converts as much as it can, moving both sides on; false with errno where it
-  // stops early.
+  // As iconv: false, with errno, where it stops early.
   bool Convert(char*& in, std::size_t& in_left, char*& out, std::size_t& out_left);
 
  private:

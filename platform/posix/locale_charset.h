@@ -7,13 +7,11 @@
 
 namespace platform {
 
-// The locale's character set as nl_langinfo names it, such as "UTF-8" or "ANSI_X3.4-1968".
-// Where the locale the environment names cannot be set, it is the C locale's "ANSI_X3.4-1968":
-// nothing sets the locale before, and a failed setlocale leaves the C locale of the start.
+// As nl_langinfo names it, such as "UTF-8"; the C locale's "ANSI_X3.4-1968" where the locale
+// cannot be set.
 const char* LocaleCharset();
 
-// Converts the text from the locale's character set into code page 932, cut to fit; a
-// character without a code page 932 form, or a byte that is no character, becomes "?".
+// Converts the text into code page 932, cut to fit; what has no code page 932 form becomes "?".
 std::size_t LocaleTextToCp932(std::string_view text, std::span<char> into);
 
 }  // namespace platform

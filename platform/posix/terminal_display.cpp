@@ -15,22 +15,18 @@ namespace platform {
 
 namespace {
 
-// A byte of code page 932 becomes at most 4 bytes in any character set (3 in UTF-8, 2 in
-// EUC-JP), so a piece always fits.
+// A code page 932 byte is at most 4 bytes in any character set, so that a piece always fits.
 constexpr std::size_t kShownMost = WholeCharacterPieces::kPieceMost * 4;
 
-// The names nl_langinfo gives for character sets that take the program's bytes as they are.
+// Character sets that take the program's bytes as they are.
 constexpr const char* kUnchangedCharsets[] = {"SHIFT_JIS", "SJIS", "CP932", "WINDOWS-31J",
                                               "MS_KANJI"};
 
-// The character set a terminal of the locale is shown in; nullptr where it takes the bytes
-// unchanged.
+// The character set to show the locale's terminal in; nullptr for the bytes unchanged.
 const char* ShownCharset(const char* charset) {
-  // The C locale's ASCII says nothing of the terminal, and in ASCII not one character of the
-  // Japanese texts could be shown. UTF-8 is the one guess that can show them, and it is what
-  // the terminals the C locale mostly comes with take: a container, a bare ssh session, a fresh
-  // server. A locale that the environment names but that cannot be set leaves the C locale in
-  // place, so it is served the same way.
+  // ASCII can show none of the texts. UTF-8 can, and is what the terminals that come with the
+  // C locale mostly take (a container, a bare ssh session); a locale that cannot be set leaves
+  // the C locale.
   if (strcasecmp(charset, "ANSI_X3.4-1968") == 0) return "UTF-8";
   for (const char* unchanged : kUnchangedCharsets) {
     if (strcasecmp(charset, unchanged) == 0) return nullptr;
@@ -56,7 +52,6 @@ bool TerminalDisplay::Show(std::string_view bytes, std::int32_t& error) {
     char* out = shown.data();
     std::size_t out_left = shown.size();
     while (in_left > 0 && !conversion_.Convert(in, in_left, out, out_left)) {
-      // A byte that does not convert is passed on as it is.
       *out++ = *in++;
       --in_left;
       --out_left;

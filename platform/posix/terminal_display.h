@@ -11,15 +11,13 @@ namespace platform {
 
 class TerminalDisplay {
  public:
-  // Takes the descriptor when it is a terminal whose locale's character set iconv can convert
-  // to and that is not Shift_JIS itself, which gets the bytes unchanged. In the C locale, or
-  // where the locale cannot be set, the terminal is taken to show UTF-8.
+  // Takes the descriptor when it is a terminal whose character set iconv converts to; a
+  // Shift_JIS one gets the bytes unchanged, and the C locale's is taken for UTF-8.
   void AttachIfTerminal(int descriptor);
   bool Shows(int descriptor) const { return descriptor == descriptor_ && descriptor_ >= 0; }
 
-  // Converts the bytes and writes them, or fails with the error number. The conversion keeps
-  // its state across calls: a lead byte that ends the bytes waits for its second byte. A byte
-  // that does not convert is passed on unchanged.
+  // Converts and writes the bytes; a lead byte at their end waits for its second byte, and a
+  // byte that does not convert passes unchanged.
   bool Show(std::string_view bytes, std::int32_t& error);
 
  private:

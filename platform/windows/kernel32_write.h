@@ -12,9 +12,8 @@
 
 namespace platform {
 
-// WriteFile takes bytes, WriteConsoleW characters: either may take fewer than it is given and
-// still succeed (WriteFile into a non-blocking pipe, for one). A call that takes nothing fails
-// with ERROR_WRITE_FAULT.
+// WriteFile or WriteConsoleW; either may take fewer than given (a non-blocking pipe). A call
+// that takes nothing fails with ERROR_WRITE_FAULT.
 template <typename Unit, typename Kernel32Write>
 bool WriteAllThroughKernel32(HANDLE handle, std::basic_string_view<Unit> units, std::int32_t& error,
                              Kernel32Write write) {

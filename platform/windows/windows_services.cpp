@@ -17,14 +17,13 @@ namespace {
 
 constexpr std::size_t kWidePathMost = 32768;
 
-// Standard output on a console shows the code page 932 text whatever the console's own code
-// page is.
+// Shows code page 932 on a console whatever its own code page.
 ConsoleDisplay& Display() {
   static ConsoleDisplay display;
   return display;
 }
 
-// The bytes of the first count characters of the wide text in code page 932; 0 for none.
+// The code page 932 length of the first count characters.
 std::size_t Cp932Length(std::wstring_view wide, std::size_t count) {
   if (count == 0) return 0;
   const int length = WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS, wide.data(),
@@ -32,12 +31,11 @@ std::size_t Cp932Length(std::wstring_view wide, std::size_t count) {
   return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
-// As many whole characters of the wide text as fit, in code page 932: WideCharToMultiByte
-// itself gives nothing at all where the whole text does not fit.
+// As many whole characters as fit: WideCharToMultiByte gives nothing when the whole does not.
 std::size_t ToCp932CutToFit(std::wstring_view wide, std::span<char> into) {
   std::size_t fits = wide.size();
   if (Cp932Length(wide, fits) > into.size()) {
-    // The most characters that fit, found by halving: fits do, beyond do not.
+    // Binary search: fits do, beyond do not.
     fits = 0;
     std::size_t beyond = wide.size();
     while (beyond - fits > 1) {
@@ -48,7 +46,7 @@ std::size_t ToCp932CutToFit(std::wstring_view wide, std::span<char> into) {
         beyond = middle;
       }
     }
-    // A character beyond the basic plane is two wide units: both go, or neither.
+    // A surrogate pair goes whole or not at all.
     if (fits > 0 && IS_HIGH_SURROGATE(wide[fits - 1])) --fits;
   }
   if (fits == 0) return 0;
@@ -66,7 +64,7 @@ Handle RealServices::GetStdHandle(StandardHandle which) {
   const HANDLE handle =
       ::GetStdHandle(which == StandardHandle::kInput ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
   if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
-    // A process started without the handle gets NULL and no error of its own.
+    // A process started without the handle gets NULL and no error.
     last_error_ =
         handle == nullptr ? ERROR_INVALID_HANDLE : static_cast<std::int32_t>(::GetLastError());
     return kInvalidHandle;
@@ -83,8 +81,7 @@ bool RealServices::ReadFile(Handle handle, std::span<unsigned char> into,
   if (!read) {
     delivered = 0;
     const DWORD error = ::GetLastError();
-    // A pipe whose writer has gone fails the read; on POSIX it gives a count of 0, and both
-    // are the end of input.
+    // A pipe whose writer has gone is the end of input, as on POSIX.
     if (error == ERROR_BROKEN_PIPE) return true;
     last_error_ = static_cast<std::int32_t>(error);
     return false;
@@ -123,11 +120,10 @@ std::size_t RealServices::GetModuleFileNameA(std::span<char> into) {
   if (GetACP() == kCodePage932) {
     const DWORD length = ::GetModuleFileNameA(nullptr, into.data(), size);
     if (length < size) return length;
-    // Cut: the system may end the path with its terminator inside the room or fill it all, and
-    // the cut may leave a lead byte without its second byte.
+    // Cut: the terminator may or may not fit, and a lead byte may lose its second byte.
     return WholeCharactersLength({into.data(), strnlen(into.data(), into.size())});
   }
-  // The texts are code page 932 whatever the system's own code page is, so the name is too.
+  // The texts are code page 932 whatever the system's code page, so the name is too.
   static std::array<wchar_t, kWidePathMost> wide_path;
   const DWORD wide_length =
       ::GetModuleFileNameW(nullptr, wide_path.data(), static_cast<DWORD>(wide_path.size()));
