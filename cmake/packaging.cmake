@@ -12,6 +12,13 @@ if(WIN32)
   configure_file(packaging/combperm.rc.in combperm.rc @ONLY)
   target_sources(combperm PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/combperm.rc)
 
+  # The README for Windows users names the processor the program beside it is built for.
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+    set(COMBPERM_WINDOWS_ARCHITECTURE "x86, 32-bit")
+  else()
+    set(COMBPERM_WINDOWS_ARCHITECTURE "x86-64")
+  endif()
+
   # The README for Windows users is kept in UTF-8 and goes out in code page 932 (Shift_JIS)
   # with CR LF line ends. Notepad reads that right on a Japanese Windows, whose ANSI code page
   # is 932, and so does "type" after "chcp 932", the way the README gives to read the program's
