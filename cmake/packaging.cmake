@@ -1,8 +1,7 @@
-# What an install puts where, and the packages made of it: a Debian package on Linux and a
-# .zip on Windows, each by cpack.
+# What an install puts where, and on Windows the .zip made of it by cpack; the Debian package
+# is made by dpkg-buildpackage from debian/, which installs what the Linux side puts here.
 include(GNUInstallDirs)
 
-include(cmake/debian_control.cmake)
 file(STRINGS LICENSE COMBPERM_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
 
 if(WIN32)
@@ -12,6 +11,13 @@ if(WIN32)
   set(COMBPERM_DESCRIPTION "Calculator of combinations and permutations")
   configure_file(packaging/combperm.rc.in combperm.rc @ONLY)
   target_sources(combperm PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/combperm.rc)
+
+  # The README for Windows users names the processor the program beside it is built for.
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+    set(COMBPERM_WINDOWS_ARCHITECTURE "x86, 32-bit")
+  else()
+    set(COMBPERM_WINDOWS_ARCHITECTURE "x86-64")
+  endif()
 
   # The README for Windows users is kept in UTF-8 and goes out in code page 932 (Shift_JIS)
   # with CR LF line ends. Notepad reads that right on a Japanese Windows, whose ANSI code page
@@ -35,11 +41,12 @@ if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME combperm-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
   # The entries are timed at SOURCE_DATE_EPOCH when it is given, else at the newest changelog
-  # entry.
+  # entry, as dpkg-buildpackage times the Debian package.
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(CPACK_COMBPERM_ENTRY_TIME "@$ENV{SOURCE_DATE_EPOCH}")
   else()
-    set(CPACK_COMBPERM_ENTRY_TIME "${COMBPERM_CHANGELOG_TIME}")
+    file(STRINGS debian/changelog signature REGEX "^ -- " LIMIT_COUNT 1)
+    string(REGEX REPLACE "^ -- .*>  " "" CPACK_COMBPERM_ENTRY_TIME "${signature}")
   endif()
   set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/archive_entries.cmake)
   set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/archive_repack.cmake)
@@ -56,15 +63,18 @@ if(WIN32)
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
             ${CMAKE_STRIP} -o ${CMAKE_BINARY_DIR}/stripped/combperm.exe $<TARGET_FILE:combperm>
     VERBATIM)
+
+  set(CPACK_PACKAGE_NAME combperm)
+  set(CPACK_PACKAGE_VENDOR "the combperm authors")
+  set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+  include(CPack)
 else()
   if(COMBPERM_HARDENING)
     include(cmake/hardening.cmake)
-    # Lintian looks for fortify in the checked functions a program calls, and this one calls
-    # none; its override says why.
-    install(FILES debian/combperm.lintian-overrides
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME combperm)
   endif()
 
+  # Unstripped, so that the package's build makes its debugging symbols from it; an install of
+  # one's own strips it with --strip.
   install(TARGETS combperm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
   # Manual pages, the changelog and the README go compressed, as Debian has them; -n leaves out
@@ -87,36 +97,4 @@ else()
   install(FILES ${compressed}/debian/changelog.gz ${compressed}/README.md.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-  # The package's times are those of the newest changelog entry unless SOURCE_DATE_EPOCH is
-  # given, as dpkg-buildpackage has them.
-  execute_process(COMMAND date -d "${COMBPERM_CHANGELOG_TIME}" +%s
-                  OUTPUT_VARIABLE COMBPERM_ENTRY_EPOCH
-                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  configure_file(cmake/package_time.cmake.in package_time.cmake @ONLY)
-  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package_time.cmake)
-  set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
-      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-  set(CPACK_GENERATOR DEB)
-  # A cross build's package is of its target's architecture.
-  if(COMBPERM_DEBIAN_ARCH)
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${COMBPERM_DEBIAN_ARCH})
-  endif()
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${COMBPERM_MAINTAINER})
-  set(CPACK_DEBIAN_PACKAGE_SECTION ${COMBPERM_SECTION})
-  set(CPACK_DEBIAN_PACKAGE_PRIORITY ${COMBPERM_PRIORITY})
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  # Its dependencies are read off the program by dpkg-shlibdeps.
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # Stripping moves no code, so the failure locations stay what they are.
-  set(CPACK_STRIP_FILES ON)
 endif()
-
-
-set(CPACK_PACKAGE_NAME combperm)
-set(CPACK_PACKAGE_VENDOR "the combperm authors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${COMBPERM_SUMMARY})
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION ${COMBPERM_LONG_DESCRIPTION})
-set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
-include(CPack)

@@ -3,8 +3,7 @@
 # asks for, judged against the program it holds: its Depends names the package of every shared
 # library the program needs, its changelog's latest entry is the package's version, and the
 # fortify tag is overridden exactly when the program calls no checked libc function.
-# Usage: check_debian_package.sh PACKAGE.deb|BUILD_DIR [VERSION]
-# Given a build folder, it makes the package from that build with cpack first.
+# Usage: check_debian_package.sh PACKAGE.deb [VERSION]
 set -uo pipefail
 package=$1 version=${2-}
 scratch=$(mktemp -d)
@@ -15,11 +14,6 @@ fail() {
   failures=$((failures + 1))
 }
 
-if [ -d "$package" ]; then
-  cpack -G DEB -B "$scratch/package" --config "$package/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1 ||
-    { cat "$scratch/cpack.log"; exit 1; }
-  package=$(ls "$scratch"/package/combperm_*.deb)
-fi
 dpkg-deb -x "$package" "$scratch/root" || { echo "cannot unpack $package"; exit 1; }
 field() { dpkg-deb --field "$package" "$1"; }
 

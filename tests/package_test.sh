@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
-# The Debian package made from this build installs into a scratch root, and the program it
-# installs runs a session as the one built here does, with its manual pages beside it.
-# Usage: package_test.sh BUILD_DIR PROGRAM
+# The Debian package installs into a scratch root, and the program it installs runs a session as
+# PROGRAM, built from the same sources, does, with its manual pages beside it.
+# Usage: package_test.sh PACKAGE.deb PROGRAM
 set -euo pipefail
-build=$1 program=$2
+package=$1 program=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-cpack -G DEB -B "$scratch/package" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" ||
-  { cat "$scratch/cpack.log"; exit 1; }
-package=$(ls "$scratch"/package/combperm_*.deb)
 dpkg-deb --field "$package" Package Version Depends
 dpkg -x "$package" "$scratch/root"
 
