@@ -72,8 +72,9 @@ bool RealServices::ReadFile(Handle handle, std::span<unsigned char> into,
 
 bool RealServices::WriteFile(Handle handle, std::string_view bytes) {
   const int descriptor = Descriptor(handle);
-  const bool written = display.Shows(descriptor) ? display.Show(bytes, last_error_)
-                                                 : WriteAllToDescriptor(descriptor, bytes, last_error_);
+  const bool written = display.Shows(descriptor)
+                           ? display.Show(bytes, last_error_)
+                           : WriteAllToDescriptor(descriptor, bytes, last_error_);
   if (written) input_end_echo.AfterWrite(descriptor, bytes);
   return written;
 }

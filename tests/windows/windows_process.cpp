@@ -219,9 +219,9 @@ WindowsResult RunWindowsProgram(const WindowsSetup& setup) {
   WindowsResult result = RunOnce(setup);
   // Without an output, or with a reader that takes none of it, the program's own end looks
   // the same, and is what the tests expect of it.
-  const bool output_seen =
-      setup.output_kind != WindowsOutput::kNone &&
-      !(setup.output_kind == WindowsOutput::kPipeReaderLeaves && setup.bytes_read_before_leaving == 0);
+  const bool output_seen = setup.output_kind != WindowsOutput::kNone &&
+                           !(setup.output_kind == WindowsOutput::kPipeReaderLeaves &&
+                             setup.bytes_read_before_leaving == 0);
   if (output_seen && StartOnceMore(result.exit_code, result.output)) result = RunOnce(setup);
   return result;
 }
