@@ -35,6 +35,8 @@ struct Setup {
   // The one locale setting of the environment, or none when empty.
   std::string locale = "LANG=C.UTF-8";
   Group group = Group::kForeground;
+  // Standard input comes from this file instead of the terminal, when not empty.
+  std::string input_file{};
   // Standard output goes to this file instead of the terminal, when not empty.
   std::string output_file{};
   // Whether the terminal echoes what is typed, Enter's line end among it.
@@ -50,6 +52,7 @@ class Terminal {
     child_ = forkpty(&controller_, nullptr, nullptr, nullptr);
     if (child_ == 0) {
       if (setup.group == Group::kBackground) RunInTheBackground();
+      if (!setup.input_file.empty()) TakeTheInputFrom(setup.input_file);
       if (!setup.output_file.empty()) SendTheOutputTo(setup.output_file);
       if (!setup.echo) TurnTheEchoOff();
       char* arguments[] = {const_cast<char*>(setup.program.c_str()), nullptr};
@@ -136,6 +139,13 @@ class Terminal {
     int status = 0;
     waitpid(program, &status, 0);
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+
+  // Returns in the program's process only.
+  static void TakeTheInputFrom(const std::string& path) {
+    const int file = open(path.c_str(), O_RDONLY);
+    if (file < 0 || dup2(file, STDIN_FILENO) < 0) _exit(126);
+    close(file);
   }
 
   // Returns in the program's process only.
@@ -259,34 +269,53 @@ struct EndOfInputCase {
   std::vector<Step> steps;
 };
 
-TEST(Terminal, EndOfInputEndsTheShownLineOnce) {
+TEST(Terminal, EndOfInputEndsTheShownLineAndThatOfEveryPromptAfterIt) {
   if (const std::string why = WhyNoCp932Conversion(); !why.empty()) GTEST_SKIP() << why;
   // Ctrl+D (\x04) on an empty line is the end of input. After characters it hands them on
-  // without a line end, and the line goes on: only a second Ctrl+D ends the input there.
+  // without a line end, and the line goes on: only a Ctrl+D on nothing ends the input there.
+  // From then on every prompt meets the end at once, and its line ends as at a Ctrl+D.
   const std::string n = kNPrompt;
   const std::string k = kKPrompt;
+  // The terminal shows its echo's LF as CR LF, and so the program's CR LF as CR CR LF.
+  const std::string echo = "\r\n";
+  const std::string end = "\r\r\n";
   const EndOfInputCase kCases[] = {
-      {"at the n prompt, a pass of zeros",
-       {{n, "\x04"}, {"\r\n" + k + "0 C 0 = 1", ""}, {"0 P 0 = 1", ""}}},
-      {"at the k prompt, and not again at the last pass",
-       {{n, "5\r"}, {k, "\x04"}, {"\r\n5 C 0 = 1", ""}, {n + k + "0 C 0 = 1", ""}}},
+      {"at the n prompt, then the k prompt",
+       {{n, "\x04"}, {echo + k + echo + "0 C 0 = 1" + end + "0 P 0 = 1" + end, ""}}},
+      {"at the k prompt, then the last pass's two prompts",
+       {{n, "5\r"},
+        {k, "\x04"},
+        {echo + "5 C 0 = 1" + end + "5 P 0 = 1" + end + end + n + echo + k + echo + "0 C 0 = 1" +
+             end,
+         ""}}},
       {"after characters, a second Ctrl+D",
-       {{n, "5\x04"}, {"5", "\x04"}, {"\r\n" + k + "5 C 0 = 1", ""}, {n + k + "0 C 0", ""}}},
+       {{n, "5\x04"},
+        {"5", "\x04"},
+        {echo + k + echo + "5 C 0 = 1" + end, ""},
+        {n + echo + k + echo, ""}}},
+      {"7, Ctrl+D, 3, Ctrl+D makes 73; a Ctrl+D on nothing ends the input",
+       {{n, "7\x04"},
+        {"7", "3\x04"},
+        {"3", "\x04"},
+        {echo + k + echo + "73 C 0 = 1" + end + "73 P 0 = 1" + end + end + n + echo + k + echo +
+             "0 C 0 = 1" + end,
+         ""}}},
       {"after characters, more characters and Enter",
        {{n, "5\x04"},
         {"5", "3\r"},
         {"3\r\n" + k, "0\r"},
         {"53 C 0 = 1", ""},
         {n, "\x04"},
-        {"\r\n" + k + "0 C 0 = 1", ""}}},
+        {echo + k + echo + "0 C 0 = 1" + end, ""}}},
   };
   for (const auto& [name, steps] : kCases) {
     SCOPED_TRACE(name);
     Terminal terminal;
     bool shown = true;
     for (const Step& step : steps) {
-      shown = terminal.Shows(step.shown);
-      EXPECT_TRUE(shown);
+      const ::testing::AssertionResult result = terminal.Shows(step.shown);
+      EXPECT_TRUE(result);
+      shown = static_cast<bool>(result);
       if (!shown) break;
       terminal.Type(step.typed);
     }
@@ -294,6 +323,21 @@ TEST(Terminal, EndOfInputEndsTheShownLineOnce) {
       EXPECT_TRUE(ExitedWith(terminal.Exit(), 0));
     }
   }
+}
+
+TEST(Terminal, InputFromAFileEndsNoLineAtTheTerminal) {
+  if (const std::string why = WhyNoCp932Conversion(); !why.empty()) GTEST_SKIP() << why;
+  // Nothing typed is echoed from a file, so the prompts stay on the lines they end.
+  const ScratchDirectory scratch;
+  const std::string input = scratch.PathOf("input");
+  std::ofstream(input, std::ios::binary) << "5\n";
+  Terminal terminal({.input_file = input});
+  EXPECT_TRUE(ExitedWith(terminal.Exit(), 0));
+  const std::string shown_together = std::string(kNPrompt) + kKPrompt + "5 C 0 = 1\r\r\n";
+  EXPECT_NE(terminal.Screen().find(shown_together), std::string::npos)
+      << SameBytes(shown_together, terminal.Screen()).message();
+  EXPECT_NE(terminal.Screen().find(std::string(kNPrompt) + kKPrompt + "0 C 0 = 1\r\r\n"),
+            std::string::npos);
 }
 
 TEST(Terminal, EndOfInputEndsNoLineWhenTheTerminalDoesNotEcho) {

@@ -32,10 +32,8 @@ int Descriptor(Handle handle) { return static_cast<int>(handle); }
 alignas(TerminalDisplay) std::byte display_storage[sizeof(TerminalDisplay)];
 TerminalDisplay& display = *new (display_storage) TerminalDisplay;
 
-EndOfInputEcho& InputEndEcho() {
-  static EndOfInputEcho echo;
-  return echo;
-}
+// Constant-initialized, so that a write asks no guard whether it is made yet.
+EndOfInputEcho input_end_echo;
 
 }  // namespace
 
@@ -68,13 +66,17 @@ bool RealServices::ReadFile(Handle handle, std::span<unsigned char> into,
     return false;
   }
   delivered = static_cast<std::uint32_t>(count);
-  if (count == 0) InputEndEcho().Show(Descriptor(handle));
+  if (count == 0) input_end_echo.Show(Descriptor(handle));
   return true;
 }
 
 bool RealServices::WriteFile(Handle handle, std::string_view bytes) {
-  if (display.Shows(Descriptor(handle))) return display.Show(bytes, last_error_);
-  return WriteAllToDescriptor(Descriptor(handle), bytes, last_error_);
+  const int descriptor = Descriptor(handle);
+  const bool written = display.Shows(descriptor)
+                           ? display.Show(bytes, last_error_)
+                           : WriteAllToDescriptor(descriptor, bytes, last_error_);
+  if (written) input_end_echo.AfterWrite(descriptor, bytes);
+  return written;
 }
 
 FileType RealServices::GetFileType(Handle handle) {

@@ -16,7 +16,8 @@ void ConsoleDisplay::AttachIfConsole(Handle handle) {
   if (console_ == kInvalidHandle && GetConsoleMode(AsHandle(handle), &mode)) console_ = handle;
 }
 
-bool ConsoleDisplay::Show(std::string_view bytes, std::int32_t& error) {
+bool ConsoleDisplay::Show(std::string_view bytes, std::int32_t& error,
+                          WriteConsoleCall write_console) {
   while (!bytes.empty()) {
     const std::string_view piece = pieces_.Next(bytes);
     if (piece.empty()) continue;
@@ -30,7 +31,7 @@ bool ConsoleDisplay::Show(std::string_view bytes, std::int32_t& error) {
       return false;
     }
     const std::wstring_view characters(shown.data(), static_cast<std::size_t>(count));
-    if (!WriteAllThroughKernel32(AsHandle(console_), characters, error, ::WriteConsoleW)) {
+    if (!WriteAllThroughKernel32(AsHandle(console_), characters, error, write_console)) {
       return false;
     }
   }

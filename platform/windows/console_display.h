@@ -1,6 +1,8 @@
 // Shows the program's code page 932 text on a Windows console, whatever its own code page.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string_view>
 
@@ -8,6 +10,10 @@
 #include "platform/system_services.h"
 
 namespace platform {
+
+// WriteConsoleW, or what a test puts in its place.
+using WriteConsoleCall = BOOL(WINAPI*)(HANDLE console, const void* characters, DWORD count,
+                                       DWORD* written, void* reserved);
 
 class ConsoleDisplay {
  public:
@@ -17,7 +23,8 @@ class ConsoleDisplay {
 
   // Converts the bytes to UTF-16 and writes them with WriteConsoleW, or fails with the error
   // number. A lead byte that ends the bytes waits for its second byte in the next call.
-  bool Show(std::string_view bytes, std::int32_t& error);
+  bool Show(std::string_view bytes, std::int32_t& error,
+            WriteConsoleCall write_console = ::WriteConsoleW);
 
  private:
   Handle console_ = kInvalidHandle;

@@ -33,16 +33,23 @@ expect_screen() {
   return 1
 }
 
+# wine-run reads the screen with the pane's own tmux to see whether Wine started the program,
+# and says on it when it started it once more; that note is passed on here.
+pass_on_notes() { tmux_ capture-pane -p -J 2>/dev/null | grep -F 'wine-run: ' || true; }
+
 # Starts the program, or the one given, at a fresh console, a tmux server of its own, since a
 # server that is being killed may still take a new session with it; "stty susp undef" lets
 # Ctrl+Z through.
 start() {
   local started=${1-$program}
-  [ -n "$socket" ] && tmux_ kill-server 2>/dev/null
+  if [ -n "$socket" ]; then
+    pass_on_notes
+    tmux_ kill-server 2>/dev/null
+  fi
   sessions=$((sessions + 1))
   socket=console-$sessions
   tmux_ -u new-session -d -x 120 -y 40 \
-    "export LANG=$language LC_ALL=$language; stty susp undef; '$wine_run' '$started'; echo \"status \$?\"; sleep 600"
+    "export LANG=$language LC_ALL=$language WINE_RUN_SCREEN='tmux capture-pane -p'; stty susp undef; '$wine_run' '$started'; echo \"status \$?\"; sleep 600"
 }
 
 start
@@ -86,6 +93,7 @@ tmux_ send-keys abc Enter
 expect_screen '入力値が数値ではありません.' 'a character cut by a block end shows whole' &&
   expect_screen 'status 1' 'status 1'
 
+pass_on_notes
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed ($language)"
   exit 1

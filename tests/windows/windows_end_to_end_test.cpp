@@ -189,4 +189,25 @@ TEST(WindowsModuleName, IsWhatFollowsTheLastBackslashThatIsACharacter) {
   }
 }
 
+TEST(WineStart, FailedWhenTheRunEndsWithStatus1AndNothingOrWinesMessage) {
+  const struct {
+    std::uint32_t exit_code;
+    std::string output;
+    bool failed;
+  } kCases[] = {
+      {1, "", true},
+      {1,
+       "Application could not be started, or no application associated with the specified file.\n"
+       "ShellExecuteEx failed: Internal error.\r\n",
+       true},
+      {1, kFirstPrompt, false},
+      {0, "", false},
+      {255, "", false},
+  };
+  for (const auto& each : kCases) {
+    EXPECT_EQ(WineFailedToStart(each.exit_code, each.output), each.failed)
+        << each.exit_code << " " << ::testing::PrintToString(each.output);
+  }
+}
+
 }  // namespace

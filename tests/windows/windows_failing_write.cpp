@@ -109,9 +109,8 @@ FailingWriteRun RunDebugged(const FailingWriteSetup& setup) {
 
 FailingWriteRun RunWithFailingWrite(const FailingWriteSetup& setup) {
   FailingWriteRun run = RunDebugged(setup);
-  // Under many parallel starts Wine now and then ends a program with status 1 before it has
-  // done anything; such a run is started once more.
-  if (run.exit_status == 1 && run.output.empty() && !run.reached_its_exit) {
+  // The program itself always writes something: only one of its writes fails.
+  if (StartOnceMore(static_cast<std::uint32_t>(run.exit_status), run.output)) {
     run = RunDebugged(setup);
   }
   return run;

@@ -150,11 +150,7 @@ TEST(WindowsPipe, HoldsOnlyWholeBlocksWhileTheProgramWaitsForAReply) {
     lines.push_back(std::to_string(pass.k) + "\r\n");
   }
   PipedRun run = RunTypedIntoAPipe(lines);
-  // Under many parallel starts Wine now and then ends a program with status 1 before it has
-  // done anything; such a run is started once more.
-  if (run.exit_code == 1 && run.output.empty() && run.held_at_each_read.empty()) {
-    run = RunTypedIntoAPipe(lines);
-  }
+  if (StartOnceMore(run.exit_code, run.output)) run = RunTypedIntoAPipe(lines);
   EXPECT_FALSE(run.timed_out);
   EXPECT_EQ(run.exit_code, 0U);
   EXPECT_TRUE(SameBytes(output, run.output));

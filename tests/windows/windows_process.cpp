@@ -4,12 +4,16 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
 namespace {
 
 constexpr DWORD kTimeLimitMilliseconds = 60000;
+
+// What Wine writes, in place of the program, when it has failed to start it.
+constexpr std::string_view kWinesMessage = "Application could not be started";
 
 SECURITY_ATTRIBUTES Inheritable() { return {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE}; }
 
@@ -67,67 +71,8 @@ std::wstring FolderOfThisProgram() {
   return path.substr(0, path.rfind(L'\\'));
 }
 
-}  // namespace
-
-HANDLE CreateInheritable(const std::wstring& path, DWORD access, DWORD disposition) {
-  SECURITY_ATTRIBUTES inheritable = Inheritable();
-  const HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  &inheritable, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open a file for the child");
-  return file;
-}
-
-void WriteWholeFile(const std::wstring& path, const std::string& bytes) {
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD written = 0;
-  const bool whole =
-      file != INVALID_HANDLE_VALUE &&
-      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-      written == bytes.size();
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  if (!whole) throw std::runtime_error("cannot write a file for the child");
-}
-
-PROCESS_INFORMATION StartWithHandles(const std::wstring& program, StandardHandles handles,
-                                     DWORD flags) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = handles.input;
-  startup.hStdOutput = handles.output;
-  startup.hStdError = handles.errors;
-  std::wstring command_line = L"\"" + program + L"\"";
-  PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                                      flags, nullptr, nullptr, &startup, &process);
-  for (const HANDLE handle : {handles.input, handles.output, handles.errors}) {
-    if (handle != nullptr) CloseHandle(handle);
-  }
-  if (!started) throw std::runtime_error("cannot start the program");
-  return process;
-}
-
-const std::wstring& WindowsProgramPath() {
-  static const std::wstring path = FolderOfThisProgram() + L"\\combperm.exe";
-  return path;
-}
-
-WindowsScratchFolder::WindowsScratchFolder() {
-  wchar_t base[MAX_PATH + 1];
-  const DWORD length = GetTempPathW(MAX_PATH + 1, base);
-  static unsigned serial = 0;
-  path_ = std::wstring(base, length) + L"combperm-test-" + std::to_wstring(GetCurrentProcessId()) +
-          L"-" + std::to_wstring(++serial);
-  if (!CreateDirectoryW(path_.c_str(), nullptr)) throw std::runtime_error("cannot make a folder");
-}
-
-WindowsScratchFolder::~WindowsScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(std::filesystem::path(path_), ignored);
-}
-
-WindowsResult RunWindowsProgram(const WindowsSetup& setup) {
+// One start of the program, which Wine may have failed to make.
+WindowsResult RunOnce(const WindowsSetup& setup) {
   WindowsResult result;
   const WindowsScratchFolder scratch;
   const std::wstring program = setup.program.empty() ? WindowsProgramPath() : setup.program;
@@ -194,5 +139,89 @@ WindowsResult RunWindowsProgram(const WindowsSetup& setup) {
   if (setup.output_kind == WindowsOutput::kFile)
     result.output = ReadWholeFile(scratch.PathOf(L"output"));
   result.errors = ReadWholeFile(scratch.PathOf(L"errors"));
+  return result;
+}
+
+}  // namespace
+
+HANDLE CreateInheritable(const std::wstring& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inheritable = Inheritable();
+  const HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  &inheritable, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open a file for the child");
+  return file;
+}
+
+void WriteWholeFile(const std::wstring& path, const std::string& bytes) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  const bool whole =
+      file != INVALID_HANDLE_VALUE &&
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+      written == bytes.size();
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (!whole) throw std::runtime_error("cannot write a file for the child");
+}
+
+PROCESS_INFORMATION StartWithHandles(const std::wstring& program, StandardHandles handles,
+                                     DWORD flags) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = handles.input;
+  startup.hStdOutput = handles.output;
+  startup.hStdError = handles.errors;
+  std::wstring command_line = L"\"" + program + L"\"";
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                                      flags, nullptr, nullptr, &startup, &process);
+  for (const HANDLE handle : {handles.input, handles.output, handles.errors}) {
+    if (handle != nullptr) CloseHandle(handle);
+  }
+  if (!started) throw std::runtime_error("cannot start the program");
+  return process;
+}
+
+const std::wstring& WindowsProgramPath() {
+  static const std::wstring path = FolderOfThisProgram() + L"\\combperm.exe";
+  return path;
+}
+
+WindowsScratchFolder::WindowsScratchFolder() {
+  wchar_t base[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, base);
+  static unsigned serial = 0;
+  path_ = std::wstring(base, length) + L"combperm-test-" + std::to_wstring(GetCurrentProcessId()) +
+          L"-" + std::to_wstring(++serial);
+  if (!CreateDirectoryW(path_.c_str(), nullptr)) throw std::runtime_error("cannot make a folder");
+}
+
+WindowsScratchFolder::~WindowsScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(path_), ignored);
+}
+
+bool WineFailedToStart(std::uint32_t exit_code, std::string_view output) {
+  // The same rule is in wine-run, for the starts made from outside Wine.
+  return exit_code == 1 && (output.empty() || output.starts_with(kWinesMessage));
+}
+
+bool StartOnceMore(std::uint32_t exit_code, std::string_view output) {
+  if (!WineFailedToStart(exit_code, output)) return false;
+  std::printf("Wine did not start the program (status 1, %s): starting it once more\n",
+              output.empty() ? "nothing written" : "its own message written");
+  std::fflush(stdout);
+  return true;
+}
+
+WindowsResult RunWindowsProgram(const WindowsSetup& setup) {
+  WindowsResult result = RunOnce(setup);
+  // Without an output, or with a reader that takes none of it, the program's own end looks
+  // the same, and is what the tests expect of it.
+  const bool output_seen = setup.output_kind != WindowsOutput::kNone &&
+                           !(setup.output_kind == WindowsOutput::kPipeReaderLeaves &&
+                             setup.bytes_read_before_leaving == 0);
+  if (output_seen && StartOnceMore(result.exit_code, result.output)) result = RunOnce(setup);
   return result;
 }

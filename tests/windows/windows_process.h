@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 enum class WindowsInput { kFile, kPipe, kNone };
 enum class WindowsOutput { kFile, kPipe, kNul, kNone, kPipeReaderLeaves };
@@ -27,6 +28,13 @@ struct WindowsResult {
 };
 
 WindowsResult RunWindowsProgram(const WindowsSetup& setup);
+
+// Whether Wine failed to start the program, which it now and then does when many start at
+// once: the run ends with status 1, having written nothing or Wine's own message.
+bool WineFailedToStart(std::uint32_t exit_code, std::string_view output);
+// Whether to start the program once more after a run that ended so: when Wine failed to start
+// it, which is then said in the test's output.
+bool StartOnceMore(std::uint32_t exit_code, std::string_view output);
 
 // The path of the combperm.exe under test.
 const std::wstring& WindowsProgramPath();
