@@ -1,5 +1,5 @@
-// The text streams on standard input and standard output, the pending I/O failure code their
-// operations leave instead of returning errors, and the check that turns that code into a failure.
+// Text streams on standard input and output, which set a pending I/O error code instead of
+// returning errors, and the check that raises it.
 #include "console/console_streams.h"
 
 #include <algorithm>
@@ -16,7 +16,7 @@ constexpr std::size_t kNumberTextMost = 32;
 
 }  // namespace
 
-// Any number by the whole rule, a byte at a time, refilling the buffer as it runs out.
+// The general path: a byte at a time, refilling as it goes.
 std::int32_t ConsoleStreams::ReadIntegerAcrossRefills() {
   unsigned char byte = PeekInput();
   while (byte <= kLastBlank && byte != kEndOfInput) {
@@ -25,7 +25,7 @@ std::int32_t ConsoleStreams::ReadIntegerAcrossRefills() {
   }
   if (byte == kEndOfInput) return 0;
 
-  // Nothing past the 32nd byte is looked at, so a longer text stays in the stream.
+  // A longer text leaves the rest in the stream.
   std::array<char, kNumberTextMost> text;
   std::size_t length = 0;
   while (length < text.size() && (byte = PeekInput()) > kLastBlank) {
@@ -40,7 +40,7 @@ std::int32_t ConsoleStreams::ReadIntegerAcrossRefills() {
   return *converted;
 }
 
-// The whole line rule, a byte at a time, refilling the buffer as it runs out.
+// The general path: a byte at a time, refilling as it goes.
 void ConsoleStreams::DiscardLineAcrossRefills() {
   for (;;) {
     const unsigned char byte = PeekInput();
@@ -93,9 +93,8 @@ void ConsoleStreams::CloseStreams() {
   }
 }
 
-// Runs when every delivered byte has been taken. False when the stream could not be opened,
-// which leaves the buffer as it is, or the read failed: the reader then sees the end of input
-// for this one byte, and the next read asks the system again.
+// False when the open or the read fails: the reader then sees the end of input for one byte,
+// and the next read asks the system again.
 bool ConsoleStreams::RefillInput() {
   if (input_.state == InputState::kClosed && !OpenInput()) return false;
   std::uint32_t delivered = 0;
@@ -103,7 +102,7 @@ bool ConsoleStreams::RefillInput() {
       system_.ReadFile(input_.handle, std::span(input_.buffer).first<kBufferSize>(), delivered);
   if (!read) {
     SetPendingCode(system_.GetLastError(), CodeOrigin::kSystem);
-    // A failed read may have written into the buffer all the same; none of it counts.
+    // A failed read may have written into the buffer; none of it counts.
     delivered = 0;
   } else if (delivered == 0) {
     input_.buffer[0] = kEndOfInput;

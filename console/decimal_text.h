@@ -1,4 +1,4 @@
-// The decimal text of a 32-bit signed integer, made without memory of its own.
+// The decimal text of a 32-bit signed integer.
 #pragma once
 
 #include <array>
@@ -47,7 +47,7 @@ class DecimalText {
   // 16 bytes, not 11, so that copying a text is a fixed-size memcpy the compiler inlines.
   static constexpr std::size_t kRoom = 16;
 
-  // The text of digits that stand as their own decimal text, with kRoom readable bytes.
+  // Digits that are their own text (no sign, no leading zero), with kRoom bytes readable.
   static DecimalText OfDigits(const unsigned char* digits, std::size_t length) {
     DecimalText text;
     std::memcpy(text.digits_.data(), digits, kRoom);

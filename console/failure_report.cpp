@@ -14,8 +14,7 @@ namespace {
 constexpr std::size_t kReportArea = 1024;
 constexpr std::size_t kModulePathMost = 4096;
 
-// Holds at most kReportArea - 1 bytes, whatever comes after that cut off: the area keeps its
-// last byte for the terminator it was sized with, though the report is written by its length.
+// Holds kReportArea - 1 bytes at most: the last is kept for the terminator it was sized with.
 class ReportText {
  public:
   void Append(std::string_view bytes) {
@@ -32,7 +31,7 @@ class ReportText {
   std::size_t length_ = 0;
 };
 
-// The offset of the address within the loaded image, as 8 upper-case hexadecimal digits.
+// The address's offset in its image, as 8 upper-case hexadecimal digits.
 std::array<char, 8> LocationText(platform::SystemServices& system, const void* location) {
   const auto address = reinterpret_cast<std::uintptr_t>(location);
   const auto base = reinterpret_cast<std::uintptr_t>(system.VirtualQuery(location));
@@ -44,10 +43,7 @@ std::array<char, 8> LocationText(platform::SystemServices& system, const void* l
   return digits;
 }
 
-// The report is composed in storage of its own, so that reporting needs no memory and little
-// stack: LittleMemory.AFailingSessionReportsAtEveryLimitANormalOneRunsAt and
-// LittleStack.AFailingSessionReportsWhereANormalOneJustRuns (resource_limits_test.cpp) prove
-// that a failing session reports within every limit that a normal session runs in.
+// Static, so that a report needs no memory and little stack (resource_limits_test.cpp).
 constinit ConsoleStreams* armed_console = nullptr;
 constinit platform::SystemServices* armed_system = nullptr;
 constinit std::array<char, kModulePathMost> module_path{};

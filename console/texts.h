@@ -28,8 +28,7 @@ inline constexpr std::string_view kEqualsSign = "\x20\x3D\x20";
 // "(CR)(LF)"
 inline constexpr std::string_view kLineEnd = "\x0D\x0A";
 
-// Failure messages; an I/O error without a text of its own is shown as kIoErrorOpening, its
-// number in decimal and kIoErrorClosing.
+// Failure messages; an I/O error with no text of its own shows its number in decimal.
 // "ファイルが見つかりません"
 inline constexpr std::string_view kFileNotFound =
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8"

@@ -12,12 +12,8 @@ namespace platform {
 
 namespace {
 
-// The line end goes where the echo goes: to the terminal the input is read from, and never
-// to the standard output, which may be a file or a pipe that must get the program's bytes
-// alone. Whatever starts a session opens its terminal for reading and writing, and hands the
-// descriptor on so. The line end is the terminal's echo and no output of the program's:
-// where it cannot be written, as on a terminal opened for reading only, the line stays as
-// the terminal shows it, and the program goes on as it would without it.
+// To the input's terminal, as an echo is, never to standard output, which may be a file that
+// must get the program's bytes alone. It is no output of the program's, so a failure is ignored.
 void EchoLineEnd(int terminal) {
   std::int32_t error = 0;
   static_cast<void>(WriteAllToDescriptor(terminal, "\n", error));
@@ -28,8 +24,7 @@ void EchoLineEnd(int terminal) {
 void EndOfInputEcho::Show(int descriptor) {
   if (ended_) return;
   ended_ = true;
-  // Ctrl+D ends the input only in canonical mode, and the terminal echoes nothing of it, not
-  // even the line end that a Windows console shows after Ctrl+Z and Enter.
+  // Ctrl+D ends the input only in canonical mode, and is echoed as nothing at all.
   termios settings{};
   if (tcgetattr(descriptor, &settings) == -1) return;
   if ((settings.c_lflag & ICANON) == 0 || (settings.c_lflag & (ECHO | ECHONL)) == 0) return;
@@ -38,8 +33,7 @@ void EndOfInputEcho::Show(int descriptor) {
 }
 
 void EndOfInputEcho::EndOpenLine(int descriptor, std::string_view bytes) const {
-  // At a terminal every statement is written whole, and only a prompt leaves its line open;
-  // an LF is never the second byte of a character. Output to a file or a pipe shows no prompt.
+  // At a terminal each statement is written whole, and only a prompt leaves its line open.
   if (bytes.empty() || bytes.back() == '\n' || isatty(descriptor) == 0) return;
   EchoLineEnd(terminal_);
 }

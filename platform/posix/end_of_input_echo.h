@@ -7,13 +7,11 @@ namespace platform {
 
 class EndOfInputEcho {
  public:
-  // Called when a read of the descriptor gives the end of input. The first time, at a terminal
-  // that echoes what is typed, writes a line end to that terminal; later ends add nothing.
+  // Called at each end of input: the first, at an echoing terminal, echoes a line end there.
   void Show(int descriptor);
 
-  // Called after the bytes have been written to the descriptor. Once the input at an echoing
-  // terminal has ended, every later read sees the end at once, as if Ctrl+D were typed there:
-  // when the bytes leave a line open on a terminal, that line is ended on the input's terminal.
+  // Called after each write. Once the input has ended, every later read ends at once, as if
+  // Ctrl+D were typed: a line the bytes leave open at a terminal is ended there.
   void AfterWrite(int descriptor, std::string_view bytes) {
     if (terminal_ >= 0) EndOpenLine(descriptor, bytes);
   }

@@ -25,20 +25,16 @@ namespace {
 
 int Descriptor(Handle handle) { return static_cast<int>(handle); }
 
-// Standard output on a terminal shows the code page 932 bytes in its locale's character set.
-// Made before the program starts, so that a write asks no guard whether it is made yet, and never
-// destroyed: the system closes its conversion at exit, and on 32-bit Arm a destructor to run at
-// exit would need the C++ run-time library, which registers it there.
+// Made at start-up, so that a write checks no guard, and never destroyed: on 32-bit Arm a
+// destructor at exit needs the C++ run-time library.
 alignas(TerminalDisplay) std::byte display_storage[sizeof(TerminalDisplay)];
 TerminalDisplay& display = *new (display_storage) TerminalDisplay;
 
-// Constant-initialized, so that a write asks no guard whether it is made yet.
 EndOfInputEcho input_end_echo;
 
 }  // namespace
 
-// Ignores SIGPIPE and SIGXFSZ, so that writing into a closed pipe or past the file-size limit
-// is a failed write like any other.
+// Ignores SIGPIPE and SIGXFSZ, so that those writes fail like any other.
 RealServices::RealServices() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
@@ -99,22 +95,20 @@ void RealServices::CloseHandle(Handle handle) {
 std::int32_t RealServices::GetLastError() { return last_error_; }
 
 std::size_t RealServices::GetModuleFileNameA(std::span<char> into) {
-  // Kept out of the stack, which a failure report must not need more of than a pass does.
+  // Off the stack, which a failure report must not need more of than a pass.
   static std::array<char, PATH_MAX> path;
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
   std::string_view name;
   if (length >= 0 && static_cast<std::size_t>(length) < path.size()) {
     name = {path.data(), static_cast<std::size_t>(length)};
   } else {
-    // Without /proc, or for a path longer than readlink gives, the path the program was
-    // started with still ends in its file name, though it may be relative.
+    // Without /proc, or past PATH_MAX, the path started with still ends in the file name.
     const auto* started_as =
         reinterpret_cast<const char*>(getauxval(AT_EXECFN));  // NOLINT(performance-no-int-to-ptr)
     if (started_as == nullptr) return 0;
     name = started_as;
   }
-  // The name is in the locale's character set, the program's texts in code page 932. Plain
-  // ASCII is the same in both, and needs neither the locale nor a conversion.
+  // ASCII is the same in the locale's character set and code page 932.
   const bool ascii = std::all_of(name.begin(), name.end(),
                                  [](char byte) { return static_cast<unsigned char>(byte) < 128; });
   if (ascii) {
