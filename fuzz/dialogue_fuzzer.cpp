@@ -16,15 +16,6 @@
 
 namespace {
 
-// The image is taken to start below every site, so that each shows an offset of its own.
-const void* ImageBase() {
-  const auto& addresses = CheckSiteAddresses();
-  const auto lowest =
-      reinterpret_cast<std::uintptr_t>(*std::min_element(addresses.begin(), addresses.end()));
-  return reinterpret_cast<const void*>(  // NOLINT(performance-no-int-to-ptr)
-      lowest & ~std::uintptr_t{0xFFFF});
-}
-
 void PrintBytes(const char* what, const std::string& bytes) {
   std::fprintf(stderr, "%s (%zu):", what, bytes.size());
   for (const char byte : bytes) std::fprintf(stderr, " %02X", static_cast<unsigned char>(byte));
@@ -63,10 +54,10 @@ bool SameWrite(const ScriptedSystem::WriteCall& made, const ScriptedSystem::Writ
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const FaultPlan plan = ReadFuzzInput(data, size);
-  const ReferenceRun expected = RunReference(plan, CheckSiteAddresses(), ImageBase());
+  const ReferenceRun expected = RunReference(plan, CheckSiteAddresses(), SiteImageBase());
   ScriptedSystem system;
   ApplyFaultPlan(plan, system);
-  system.image_base = ImageBase();
+  system.image_base = SiteImageBase();
   int status = -1;
   try {
     RunCalculator(system);
