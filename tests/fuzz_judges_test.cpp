@@ -3,14 +3,15 @@
 // apart from the program's code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console_streams.h"
@@ -213,12 +214,15 @@ const std::set<std::string> kProgramHeadersAllowed = {"console/texts.h", "consol
 std::vector<std::string> IncludesOf(const std::string& file) {
   std::ifstream stream(std::string(COMBPERM_SOURCES) + "/" + file);
   EXPECT_TRUE(stream) << "cannot read " << file;
-  const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+  constexpr std::string_view kInclude = "#include \"";
   std::vector<std::string> includes;
   std::string line;
-  std::smatch match;
   while (std::getline(stream, line)) {
-    if (std::regex_search(line, match, include)) includes.push_back(match[1]);
+    std::string_view rest = line;
+    rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+    if (!rest.starts_with(kInclude)) continue;
+    rest.remove_prefix(kInclude.size());
+    includes.emplace_back(rest.substr(0, rest.find('"')));
   }
   return includes;
 }
