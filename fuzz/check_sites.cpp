@@ -3,6 +3,8 @@
 #include "fuzz/check_sites.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,15 +15,9 @@
 
 namespace {
 
-// The way's input in one delivery, its device, and its failing write.
 const void* LearnedAddress(const CheckSite& site) {
-  const FailingWriteSetup& setup = site.ways.front().setup;
   ScriptedSystem system;
-  system.deliveries.push_back({setup.input});
-  system.output_type = setup.output == OutputDevice::kCharacterDevice ? platform::FileType::kChar
-                                                                      : platform::FileType::kDisk;
-  system.write_fault_after = static_cast<int>(setup.failing_write) - 1;
-  system.write_error = 5;
+  ApplyFaultPlan(PlanOf(site.ways.front().setup), system);
   try {
     RunCalculator(system);
   } catch (const ScriptedExit&) {
@@ -50,6 +46,18 @@ SiteAddresses Learn() {
 }
 
 }  // namespace
+
+FaultPlan PlanOf(const FailingWriteSetup& setup) {
+  constexpr std::size_t kBlockSize = 128;
+  FaultPlan plan;
+  for (std::size_t at = 0; at < setup.input.size(); at += kBlockSize) {
+    plan.reads.push_back({setup.input.substr(at, kBlockSize)});
+  }
+  plan.output_type = setup.output == OutputDevice::kCharacterDevice ? platform::FileType::kChar
+                                                                    : platform::FileType::kDisk;
+  if (setup.failing_write != 0) plan.write_faults[setup.failing_write - 1] = {EIO};
+  return plan;
+}
 
 const SiteAddresses& CheckSiteAddresses() {
   static const SiteAddresses addresses = Learn();

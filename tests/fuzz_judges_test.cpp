@@ -16,6 +16,7 @@
 
 #include "console/console_streams.h"
 #include "console/texts.h"
+#include "fuzz/check_sites.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/judges.h"
 #include "fuzz/program_runs.h"
@@ -24,22 +25,18 @@
 
 namespace {
 
-constexpr std::size_t kBlockSize = 128;
-
-FaultPlan PlanOf(const std::string& input, platform::FileType output) {
+FaultPlan SessionOf(const std::string& input, platform::FileType output) {
   FaultPlan plan;
-  for (std::size_t at = 0; at < input.size(); at += kBlockSize) {
-    plan.reads.push_back({input.substr(at, kBlockSize)});
-  }
+  plan.reads.push_back({input});
   plan.output_type = output;
   return plan;
 }
 
 // Two passes to a console, a statement a write, the last pass ending the dialogue.
-FaultPlan ConsoleSession() { return PlanOf("5\r\n2\r\n0\r\n0\r\n", platform::FileType::kChar); }
+FaultPlan ConsoleSession() { return SessionOf("5\r\n2\r\n0\r\n0\r\n", platform::FileType::kChar); }
 
 // A malformed n into a pipe: the report, with its location, in the one write at the end.
-FaultPlan MalformedNumber() { return PlanOf("abc\r\n", platform::FileType::kPipe); }
+FaultPlan MalformedNumber() { return SessionOf("abc\r\n", platform::FileType::kPipe); }
 
 // Replaces the bytes in the first write call that holds them.
 void Replace(ScriptedSystem& system, const std::string& from, const std::string& to) {
@@ -129,10 +126,7 @@ TEST(FuzzJudges, TheDialogueJudgeRejectsEveryWrongRun) {
 TEST(FuzzJudges, TheDialogueJudgeAcceptsTheProgramOnEveryWayToACheckSite) {
   for (const CheckSite& site : Sites()) {
     for (const Way& way : site.ways) {
-      FaultPlan plan = PlanOf(way.setup.input, way.setup.output == OutputDevice::kFile
-                                                   ? platform::FileType::kDisk
-                                                   : platform::FileType::kChar);
-      if (way.setup.failing_write != 0) plan.write_faults[way.setup.failing_write - 1] = {5};
+      const FaultPlan plan = PlanOf(way.setup);
       ScriptedSystem system;
       const int status = RunDialogue(plan, system);
       EXPECT_EQ(status, 1) << site.name << ", " << way.name;
@@ -143,7 +137,7 @@ TEST(FuzzJudges, TheDialogueJudgeAcceptsTheProgramOnEveryWayToACheckSite) {
 }
 
 // "12", then a malformed number, then the end of input.
-FaultPlan ReadsOfThreeStatements() { return PlanOf("12\r\nabc\r\n", platform::FileType::kPipe); }
+FaultPlan ReadsOfThreeStatements() { return SessionOf("12\r\nabc\r\n", platform::FileType::kPipe); }
 
 struct WrongStatement {
   const char* name;
