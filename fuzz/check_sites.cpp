@@ -1,78 +1,74 @@
-// The program's check sites, and the code address each one reports, learned once by running
-// inputs known to reach each of them.
+// The code address that each check site of the table reports, learned once by running the
+// first way of each site that has one.
 #include "fuzz/check_sites.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "calculator/calculator_program.h"
+#include "tests/check_sites.h"
 #include "tests/scripted_system.h"
 
 namespace {
 
-struct SiteRun {
-  const char* name;
-  std::string input;
-  int failing_write;  // -1 for none
-  platform::FileType output = platform::FileType::kChar;
-};
-
-// On a character device the writes of two passes are the title, the empty line, the n prompt,
-// the k prompt, the nCk line and the nPk line, one for each statement. To a pipe, a short
-// session makes one write, at its end.
-const std::string kTwoPasses = "5\r\n2\r\n0\r\n0\r\n";
-const SiteRun kSiteRuns[kCheckSiteCount] = {
-    {"title", kTwoPasses, 0},
-    {"empty line", kTwoPasses, 1},
-    {"n prompt", kTwoPasses, 2},
-    {"n read", "abc\r\n", -1},
-    {"k prompt", kTwoPasses, 3},
-    {"k read", "5\r\nabc\r\n", -1},
-    {"nCk line", kTwoPasses, 4},
-    {"nPk line", kTwoPasses, 5},
-    {"end", "0\r\n0\r\n", 0, platform::FileType::kPipe},
-    {"nCk add", "2147483647\r\n1\r\n", -1},
-    {"nCk subtract", "-2147483648\r\n2\r\n", -1},
-    {"nCk multiply", "30\r\n15\r\n", -1},
-    {"nPk multiply", "13\r\n13\r\n", -1},
-};
-
-const void* LearnedAddress(const SiteRun& run) {
+const void* LearnedAddress(const CheckSite& site) {
   ScriptedSystem system;
-  system.deliveries.push_back({run.input});
-  system.output_type = run.output;
-  system.write_fault_after = run.failing_write;
-  system.write_error = 5;
+  ApplyFaultPlan(PlanOf(site.ways.front().setup), system);
   try {
     RunCalculator(system);
   } catch (const ScriptedExit&) {
   }
   if (system.queried_addresses.size() != 1) {
-    std::fprintf(stderr, "the %s site reports no failure\n", run.name);
+    std::fprintf(stderr, "%s, %s: no failure reported\n", site.name, site.ways.front().name);
     std::abort();
   }
   return system.queried_addresses[0];
 }
 
-std::array<const void*, kCheckSiteCount> Learn() {
-  std::array<const void*, kCheckSiteCount> addresses{};
-  for (std::size_t site = 0; site < kCheckSiteCount; ++site) {
-    addresses[site] = LearnedAddress(kSiteRuns[site]);
-    for (std::size_t before = 0; before < site; ++before) {
-      if (addresses[before] == addresses[site]) {
-        std::fprintf(stderr, "the %s and %s sites report one address\n", kSiteRuns[before].name,
-                     kSiteRuns[site].name);
+SiteAddresses Learn() {
+  SiteAddresses addresses;
+  for (const CheckSite& site : Sites()) {
+    if (site.ways.empty()) continue;
+    const void* const address = LearnedAddress(site);
+    for (const auto& [name, learned] : addresses) {
+      if (learned == address) {
+        std::fprintf(stderr, "the %s and %s sites report one address\n", name.c_str(), site.name);
         std::abort();
       }
     }
+    addresses.emplace(site.name, address);
   }
   return addresses;
 }
 
 }  // namespace
 
-const std::array<const void*, kCheckSiteCount>& CheckSiteAddresses() {
-  static const std::array<const void*, kCheckSiteCount> addresses = Learn();
+FaultPlan PlanOf(const FailingWriteSetup& setup) {
+  constexpr std::size_t kBlockSize = 128;
+  FaultPlan plan;
+  for (std::size_t at = 0; at < setup.input.size(); at += kBlockSize) {
+    plan.reads.push_back({setup.input.substr(at, kBlockSize)});
+  }
+  plan.output_type = setup.output == OutputDevice::kCharacterDevice ? platform::FileType::kChar
+                                                                    : platform::FileType::kDisk;
+  if (setup.failing_write != 0) plan.write_faults[setup.failing_write - 1] = {EIO};
+  return plan;
+}
+
+const SiteAddresses& CheckSiteAddresses() {
+  static const SiteAddresses addresses = Learn();
   return addresses;
+}
+
+const void* SiteImageBase() {
+  std::uintptr_t lowest = UINTPTR_MAX;
+  for (const auto& [name, address] : CheckSiteAddresses()) {
+    lowest = std::min(lowest, reinterpret_cast<std::uintptr_t>(address));
+  }
+  return reinterpret_cast<const void*>(  // NOLINT(performance-no-int-to-ptr)
+      lowest & ~std::uintptr_t{0xFFFF});
 }

@@ -1,26 +1,22 @@
-// The program's check sites, and the code address each one reports, learned once by running
-// inputs known to reach each of them.
+// The code address that each check site of the table reports, learned once by running the
+// first way of each site that has one.
 #pragma once
 
-#include <array>
-#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
 
-enum class CheckSite {
-  kTitle,
-  kEmptyLine,
-  kTotalCountPrompt,
-  kTotalCountRead,
-  kTakenCountPrompt,
-  kTakenCountRead,
-  kCombinationLine,
-  kPermutationLine,
-  kEnd,
-  kCombinationAdd,
-  kCombinationSubtract,
-  kCombinationMultiply,
-  kPermutationMultiply,
-};
-inline constexpr std::size_t kCheckSiteCount = 13;
+#include "fuzz/fuzz_input.h"
+#include "tests/failing_write.h"
 
-// Every site's address, all of them different; the program is ended when they are not.
-const std::array<const void*, kCheckSiteCount>& CheckSiteAddresses();
+// By the site's name; every address differs from every other, and the program is ended when
+// two do not or a way reaches no site.
+using SiteAddresses = std::map<std::string, const void*, std::less<>>;
+const SiteAddresses& CheckSiteAddresses();
+
+// A way of the table as a plan: its input in reads of a block each, its device, and its
+// failing write.
+FaultPlan PlanOf(const FailingWriteSetup& setup);
+
+// Where the image is taken to start: below every site, so that each shows an offset of its own.
+const void* SiteImageBase();

@@ -22,7 +22,7 @@ constexpr std::size_t kBlockSize = 128;
 constexpr std::size_t kReportMost = 1023;
 
 struct Raised {
-  CheckSite site;
+  std::string_view site;
   std::string_view class_name;
   std::string message;
 };
@@ -53,8 +53,7 @@ std::string HexDigits(std::uint32_t value) {
 
 class Model {
  public:
-  Model(const FaultPlan& plan, const std::array<const void*, kCheckSiteCount>& site_addresses,
-        const void* image_base)
+  Model(const FaultPlan& plan, const SiteAddresses& site_addresses, const void* image_base)
       : plan_(plan),
         site_addresses_(site_addresses),
         image_base_(image_base),
@@ -64,7 +63,7 @@ class Model {
     try {
       Dialogue();
       if (open_) WriteOut();
-      Check(CheckSite::kEnd);
+      Check("kEnd");
       run_.status = 0;
     } catch (const Raised& raised) {
       Report(raised);
@@ -80,27 +79,27 @@ class Model {
   void Dialogue() {
     Write(texts::kTitle);
     EndLine();
-    Check(CheckSite::kTitle);
+    Check("kTitle");
     std::int32_t n = 0;
     do {
       EndLine();
-      Check(CheckSite::kEmptyLine);
+      Check("kEmptyLine");
       Write(texts::kTotalCountPrompt);
       EndStatement();
-      Check(CheckSite::kTotalCountPrompt);
+      Check("kTotalCountPrompt");
       n = Read();
-      Check(CheckSite::kTotalCountRead);
+      Check("kTotalCountRead");
       Write(texts::kTakenCountPrompt);
       EndStatement();
-      Check(CheckSite::kTakenCountPrompt);
+      Check("kTakenCountPrompt");
       const std::int32_t k = Read();
-      Check(CheckSite::kTakenCountRead);
+      Check("kTakenCountRead");
       const std::int32_t c = Evaluate(judged::Evaluation::kCombination, n, k);
       CountLine(n, texts::kCombinationSign, k, c);
-      Check(CheckSite::kCombinationLine);
+      Check("kCombinationLine");
       const std::int32_t p = Evaluate(judged::Evaluation::kPermutation, n, k);
       CountLine(n, texts::kPermutationSign, k, p);
-      Check(CheckSite::kPermutationLine);
+      Check("kPermutationLine");
     } while (n != 0);
   }
 
@@ -113,18 +112,12 @@ class Model {
   std::int32_t Evaluate(judged::Evaluation evaluation, std::int32_t n, std::int32_t k) {
     const judged::Outcome outcome = judged::Evaluate(evaluation, n, k);
     if (!outcome.failed) return outcome.value;
+    constexpr std::string_view kSites[2][3] = {
+        {"kCombinationAdd", "kCombinationSubtract", "kCombinationMultiply"},
+        {"kPermutationAdd", "kPermutationSubtract", "kPermutationMultiply"}};
     const bool combination = evaluation == judged::Evaluation::kCombination;
-    CheckSite site = CheckSite::kPermutationMultiply;
-    if (combination) {
-      constexpr CheckSite kSites[] = {CheckSite::kCombinationAdd, CheckSite::kCombinationSubtract,
-                                      CheckSite::kCombinationMultiply};
-      site = kSites[static_cast<int>(*outcome.failed)];
-    } else if (*outcome.failed != literal::Check::kMultiply) {
-      // nCk makes the same addition and subtraction first.
-      std::fprintf(stderr, "nPk of %d and %d fails where nCk must have failed\n", n, k);
-      std::abort();
-    }
-    Raise(site, "EIntOverflow", std::string(texts::kIntegerOverflow));
+    Raise(kSites[combination ? 0 : 1][static_cast<int>(*outcome.failed)], "EIntOverflow",
+          std::string(texts::kIntegerOverflow));
   }
 
   void CountLine(std::int32_t n, std::string_view sign, std::int32_t k, std::int32_t count) {
@@ -136,22 +129,28 @@ class Model {
     EndLine();
   }
 
-  void Check(CheckSite site) {
+  void Check(std::string_view site) {
     if (pending_.number == 0) return;
     const Code code = pending_;
     pending_ = {};
     Raise(site, "EInOutError", InOutErrorMessage(code));
   }
 
-  [[noreturn]] void Raise(CheckSite site, std::string_view class_name, std::string message) const {
+  [[noreturn]] void Raise(std::string_view site, std::string_view class_name,
+                          std::string message) const {
     if (plan_.allocation_fails)
       throw Raised{site, "EOutOfMemory", std::string(texts::kOutOfMemory)};
     throw Raised{site, class_name, std::move(message)};
   }
 
   void Report(const Raised& raised) {
-    const auto address =
-        reinterpret_cast<std::uintptr_t>(site_addresses_[static_cast<int>(raised.site)]);
+    const auto site = site_addresses_.find(raised.site);
+    if (site == site_addresses_.end()) {
+      std::fprintf(stderr, "the model fails at %.*s, which no way of the table reaches\n",
+                   static_cast<int>(raised.site.size()), raised.site.data());
+      std::abort();
+    }
+    const auto address = reinterpret_cast<std::uintptr_t>(site->second);
     const auto base = plan_.image_lookup_fails ? 0 : reinterpret_cast<std::uintptr_t>(image_base_);
     std::string report = std::string(raised.class_name) +
                          std::string(texts::kReportAfterClassName) +
@@ -225,7 +224,7 @@ class Model {
   }
 
   const FaultPlan& plan_;
-  const std::array<const void*, kCheckSiteCount>& site_addresses_;
+  const SiteAddresses& site_addresses_;
   const void* image_base_;
   ReferenceReader reader_;
   Code pending_;
@@ -256,8 +255,7 @@ std::string InOutErrorMessage(const ReferenceReader::Code& code) {
          std::string(texts::kIoErrorClosing);
 }
 
-ReferenceRun RunReference(const FaultPlan& plan,
-                          const std::array<const void*, kCheckSiteCount>& site_addresses,
+ReferenceRun RunReference(const FaultPlan& plan, const SiteAddresses& site_addresses,
                           const void* image_base) {
   return Model(plan, site_addresses, image_base).Run();
 }

@@ -2,7 +2,6 @@
 // judge it by: for a fault plan, every write call it must make, its reads and its exit status.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -27,6 +26,5 @@ std::string InOutErrorMessage(const ReferenceReader::Code& code);
 
 // The report's location is the site's address less image_base, or the address itself when the
 // image lookup fails.
-ReferenceRun RunReference(const FaultPlan& plan,
-                          const std::array<const void*, kCheckSiteCount>& site_addresses,
+ReferenceRun RunReference(const FaultPlan& plan, const SiteAddresses& site_addresses,
                           const void* image_base);

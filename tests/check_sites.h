@@ -1,8 +1,7 @@
-// The check sites of the real program, each with its place in the sources and the ways that
-// reach it (an input, the device, the write that fails), and the location a report shows.
+// The check sites of the real program, each by its name in the sources, with the ways that
+// reach it (an input, the device, the write that fails).
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,25 +17,16 @@ struct Way {
   FailingWriteSetup setup;
 };
 
-// Where a check site stands in the sources: the file, and which of the file's check sites it
-// is, counted from 1 in the order of their lines.
-struct SourcePlace {
-  const char* file;
-  int ordinal;
-};
-
 struct CheckSite {
-  const char* name;
-  SourcePlace place;
+  const char* name;  // as the site's IO_CHECK_SITE or OVERFLOW_CHECK_SITE names it
+  const char* file;  // where it stands
   std::string_view class_name;
-  std::vector<Way> ways;
+  std::vector<Way> ways;  // none for a site that no input reaches
 };
 
-// Every check site that an input reaches, each by every way it has.
+// Every check site of the program, each by every way it has: the one table of them, which the
+// tests check against the sources and the fuzz targets learn the sites' addresses from.
 std::vector<CheckSite> Sites();
 
 // The function whose one call in each site's function raises the failure of the class.
 std::string_view RaiseOf(std::string_view class_name);
-
-// The location that the report of the class in the output shows.
-std::optional<std::string> ReportedLocation(const std::string& output, std::string_view class_name);

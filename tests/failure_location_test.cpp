@@ -3,16 +3,19 @@
 // the file states, lands right after the one call of its raise in that site's own function.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/check_sites.h"
 #include "tests/code_listing.h"
 #include "tests/failing_write.h"
+#include "tests/reported_location.h"
 
 namespace {
 
@@ -21,6 +24,7 @@ TEST(FailureLocations, EveryWayToACheckSiteShowsItsOneLocationAndNoOtherSiteShow
   ASSERT_TRUE(listing.HasCode()) << "no code in " << ProgramListingPath();
   std::map<std::string, std::string> site_at;
   for (const CheckSite& site : Sites()) {
+    if (site.ways.empty()) continue;
     std::set<std::string> locations;
     for (const Way& way : site.ways) {
       const FailingWriteRun run = RunWithFailingWrite(way.setup);
@@ -44,13 +48,18 @@ TEST(FailureLocations, EveryWayToACheckSiteShowsItsOneLocationAndNoOtherSiteShow
 }
 
 // Each check site calls its raise once, in a function of its own, so the image holds one call
-// for each site: nine statements' checks, and the six checked operations, of which nPk's
-// addition and subtraction no input reaches (for the same n and k, nCk makes each of them
-// first, or ends where none of them can fail).
+// for each site of the table, those that no input reaches included.
 TEST(FailureLocations, TheImageHoldsOneCallOfARaiseForEachCheckSite) {
   const CodeListing listing(ProgramListingPath());
-  EXPECT_EQ(listing.PointsAfterCallsOf(RaiseOf(kInOutError)).size(), 9U);
-  EXPECT_EQ(listing.PointsAfterCallsOf(RaiseOf(kIntOverflow)).size(), 6U);
+  const std::vector<CheckSite> table = Sites();
+  for (const std::string_view class_name : {kInOutError, kIntOverflow}) {
+    const auto sites = std::count_if(table.begin(), table.end(), [&](const CheckSite& site) {
+      return site.class_name == class_name;
+    });
+    EXPECT_EQ(listing.PointsAfterCallsOf(RaiseOf(class_name)).size(),
+              static_cast<std::size_t>(sites))
+        << class_name;
+  }
 }
 
 }  // namespace

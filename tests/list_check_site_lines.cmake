@@ -1,5 +1,5 @@
 # Writes the lines of the check sites, as the sources have them and as addr2line finds them
-# from the program's debugging information: a "site FILE:LINE" line for each line of the
+# from the program's debugging information: a "site NAME FILE:LINE" line for each line of the
 # sources that makes a check site, and a "point ADDRESS FILE:LINE" line for each point right
 # after a call of a raise in the listing, found at the point less one, since the call does not
 # return and the point may already be the next function's.
@@ -12,8 +12,8 @@ foreach(site_file IN LISTS site_files)
   set(number 0)
   foreach(source_line IN LISTS source_lines)
     math(EXPR number "${number} + 1")
-    if(source_line MATCHES "^[^/]*_CHECK_SITE\\(k")
-      string(APPEND table "site ${site_file}:${number}\n")
+    if(source_line MATCHES "^[^/]*_CHECK_SITE\\((k[A-Za-z0-9]*)\\)")
+      string(APPEND table "site ${CMAKE_MATCH_1} ${site_file}:${number}\n")
     endif()
   endforeach()
 endforeach()

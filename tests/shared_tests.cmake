@@ -3,7 +3,6 @@
 # check that it throws nothing.
 set(shared_test_support_sources
   ${CMAKE_CURRENT_LIST_DIR}/byte_comparison.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/check_sites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/code_listing.cpp
 )
 set(shared_test_sources
