@@ -16,7 +16,6 @@
 
 class ConsoleStreams {
  public:
-  // IO_CHECK_SITE.
   using CheckSite = void (*)(ConsoleStreams& streams);
 
   // Input opens at its first read, and again at the next after a failed open; output opens at
@@ -25,7 +24,6 @@ class ConsoleStreams {
   ConsoleStreams(const ConsoleStreams&) = delete;
   ConsoleStreams& operator=(const ConsoleStreams&) = delete;
 
-  // A number read, and its text for the count lines.
   struct Number {
     std::int32_t value;
     DecimalText text;
@@ -40,10 +38,9 @@ class ConsoleStreams {
     number.text = DecimalText(number.value);
     return number;
   }
-  // Drops the rest of the line, through its CR or CR LF; an LF too at a terminal whose Enter
-  // gives LF.
+  // Drops the rest of the line, through its CR or CR LF, or LF at a terminal.
   void DiscardLine() {
-    // Fast path: CR LF right after the number. The byte after a delivered CR is in the buffer.
+    // Fast path: CR LF right after the number.
     const std::uint32_t at = input_.position;
     if (input_.buffer[at] == kCarriageReturn && input_.buffer[at + 1] == kLineFeed) {
       input_.position = at + 2;
@@ -68,9 +65,8 @@ class ConsoleStreams {
     WriteTextInBlocks(bytes);
     EndStatement();
   }
-  // CR LF, then EndStatement.
   void EndLine() { WriteStatement(texts::kLineEnd); }
-  // "n C k = count" or "n P k = count" and CR LF, one statement.
+  // "n C k = count" and CR LF, or with P.
   void WriteCountLine(const DecimalText& n, std::string_view sign, const DecimalText& k,
                       std::int32_t count) {
     if (!output_.append_in_place) {
@@ -90,7 +86,7 @@ class ConsoleStreams {
       output_.pending_end = end;
       return;
     }
-    // A failed block write drops the rest of the piece that filled the block, and no more.
+    // A failed block write drops the rest of the piece that filled the block only.
     const char* kept = start;
     for (const std::string_view piece : CountLine(n, sign, k, DecimalText(count))) {
       kept += piece.size();
@@ -98,9 +94,8 @@ class ConsoleStreams {
     }
     WriteOutFullBlock(end, kept);
   }
-  // Writes out the pending output when standard output is a character device.
+  // Flushes when standard output is a character device.
   void EndStatement() {
-    // Only a standard output that cannot be opened is not open here.
     if (output_.state != OutputState::kOpen) {
       SetPendingCode(io_codes::kFileNotOpen);
       return;
@@ -108,18 +103,17 @@ class ConsoleStreams {
     if (output_.flush_each_statement) WriteOutPending();
   }
 
-  // Raises EInOutError through the site when a code is pending.
   void IoCheck(CheckSite site) {
     if (pending_code_ != 0) [[unlikely]]
       site(*this);
   }
-  // Clears the code and raises; called by a check site alone, whose call is the location.
+  // Called by a check site alone, whose call is the location.
   [[noreturn, gnu::noinline]] void RaisePendingFailure();
 
-  // Writes out the pending output whatever the device, so that a failure can still be reported.
+  // Flushes whatever the device, so that a failure can still be reported.
   void FlushOutput();
 
-  // Writes out the pending output; a code it sets is never checked.
+  // Flushes; a code it sets is never checked.
   void CloseStreams();
 
  private:
@@ -129,8 +123,7 @@ class ConsoleStreams {
   static constexpr std::size_t kBufferSize = 128;
   // Byte 26 ends the input, and every read after it.
   static constexpr unsigned char kEndOfInput = 26;
-  // Sentinel after the delivered bytes: no blank, digit, line end or kEndOfInput, so a scan
-  // stops at it without counting.
+  // Sentinel after the delivered bytes, so that a scan stops without counting.
   static constexpr unsigned char kStopMark = 0xFF;
   static constexpr unsigned char kCarriageReturn = 13;
   static constexpr unsigned char kLineFeed = 10;
@@ -140,13 +133,12 @@ class ConsoleStreams {
   static_assert(3 * DecimalText::kLongest + 3 + 3 + 2 <= kMostInPlace &&
                 2 * DecimalText::kLongest + 3 + 3 + DecimalText::kRoom <= kMostInPlace);
 
-  // The last refill is buffer[0, end), read from position on; buffer[end] is kStopMark. A real
-  // 0xFF stops a scan early too, which only sends it the general way.
+  // buffer[end] is kStopMark; a real 0xFF stops a scan early, which only sends it the general way.
   struct InputStream {
     InputState state = InputState::kClosed;
     platform::Handle handle = platform::kInvalidHandle;
     bool line_feed_ends_line = false;
-    // kStopMark for the empty buffer; room past the end for a 16-byte copy of digits.
+    // Room past the end for a 16-byte copy of digits.
     std::array<unsigned char, kBufferSize + DecimalText::kRoom> buffer{kStopMark};
     std::uint32_t position = 0;
     std::uint32_t end = 0;
@@ -159,7 +151,6 @@ class ConsoleStreams {
     // Open and not flushed at each statement: the fast path's one test.
     bool append_in_place = false;
     std::array<char, kBufferSize + kMostInPlace> buffer{};
-    // Below the block's end between writes.
     char* pending_end = buffer.data();
   };
 
@@ -185,7 +176,6 @@ class ConsoleStreams {
     std::memmove(buffer, kept, count);
     output_.pending_end = buffer + count;
   }
-  // The pieces of a count line; a failed block write drops the rest of its own piece only.
   using CountLinePieces = std::array<std::string_view, 6>;
   static CountLinePieces CountLine(const DecimalText& n, std::string_view sign,
                                    const DecimalText& k, const DecimalText& count) {
@@ -201,8 +191,7 @@ class ConsoleStreams {
     return out + text.View().size();
   }
   void WriteTextInBlocks(std::string_view bytes);
-  // Fast path: up to nine digits, no sign or leading zero, ended in the buffer by a blank or
-  // byte 26. The digits are the number's text.
+  // Fast path: up to nine digits, no sign or leading zero, ended by a blank in the buffer.
   bool ReadShortDecimalInPlace(Number& read) {
     // Nine digits always fit; ten may not.
     constexpr std::uint32_t kMostDigits = 9;
@@ -227,7 +216,6 @@ class ConsoleStreams {
   bool OpenInput();
   bool OpenOutput();
   bool WriteOutPending();
-  // A later code overwrites an earlier one.
   void SetPendingCode(std::int32_t code, CodeOrigin origin = CodeOrigin::kProgram) {
     pending_code_ = code;
     pending_origin_ = origin;

@@ -17,7 +17,6 @@ class Exception {
   std::string_view Message() const { return {message_.data(), message_length_}; }
 
  protected:
-  // Keeps the first kMessageCapacity bytes at most.
   constexpr explicit Exception(std::string_view message) { Append(message); }
   // Trivial, so that a failure's memory is freed with no destructor call and no delete.
   ~Exception() = default;
@@ -34,13 +33,11 @@ class Exception {
   std::size_t message_length_ = 0;
 };
 
-// Whether an I/O failure code is one of the program's own or a system error number.
 enum class CodeOrigin { kProgram, kSystem };
 
 class EInOutError final : public Exception {
  public:
-  // The message is the code's text, or the code in decimal; a system error number takes a
-  // text only where it means the same failure.
+  // The message is the code's text, or the code in decimal.
   explicit EInOutError(std::int32_t code, CodeOrigin origin = CodeOrigin::kProgram);
   std::string_view ClassName() const override { return "EInOutError"; }
   std::int32_t Code() const { return code_; }
@@ -80,7 +77,7 @@ class EOutOfMemory final : public EHeapException {
 // throw.
 using FailureHandler = void (*)(const Exception& failure, const void* location);
 
-// Arms the handler for every later raise; returns the one armed before.
+// Returns the handler armed before.
 FailureHandler ArmFailureHandler(FailureHandler handler);
 
 // Each makes its failure and hands it to the armed handler; nothing is thrown. Without memory

@@ -30,7 +30,6 @@ constexpr bool ErrorNumberMatchesItsRow(std::int32_t error) {
 
 class SystemServices {
  public:
-  // kInvalidHandle when there is none.
   virtual Handle GetStdHandle(StandardHandle which) = 0;
   // A count of 0 is the end of input, from a pipe whose writer has gone too.
   virtual bool ReadFile(Handle handle, std::span<unsigned char> into, std::uint32_t& delivered) = 0;
@@ -51,7 +50,7 @@ class SystemServices {
   [[noreturn]] virtual void ExitProcess(int status) = 0;
 
  protected:
-  // Nothing is destroyed through it, so that the program needs no delete.
+  // Not virtual: nothing is destroyed through it, so that the program needs no delete.
   ~SystemServices() = default;
 };
 
