@@ -15,6 +15,7 @@ set(shared_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/failure_location_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/failure_report_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/failure_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/literal_agreement_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/module_path_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/write_all_test.cpp
 )
