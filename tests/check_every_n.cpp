@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
       CheckAgainstTheLiteralSteps(runner, which, n, literal_agreement::kMost, report);
     }
   }
-  std::printf("n %" PRId64 " to %" PRId64 ": %" PRIu64 " mismatches, %" PRIu64 " raises\n",
-              first_n, last_n, mismatches, runner.Raises());
+  std::printf("n %" PRId64 " to %" PRId64 ": %" PRIu64 " mismatches, %" PRIu64 " raises\n", first_n,
+              last_n, mismatches, runner.Raises());
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::perror("combperm_check_every_n: stdout");
     return 2;

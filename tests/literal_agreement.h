@@ -68,7 +68,7 @@ class Runner {
   enum Which { kCombination, kPermutation };
 
   Runner() : before_(ArmFailureHandler(&detail::JumpBack)) {
-    // Each is learnt from a pair known to fail in it: n + 1 at the top of the range,
+    // Each check is learnt from a pair known to fail in it: n + 1 at the top of the range,
     // (n + 1) - 2 at the bottom, and a product too large.
     Learn(kCombination, 30, 15);
     Learn(kPermutation, 13, 13);
@@ -81,6 +81,7 @@ class Runner {
   const std::string& SiteError() const { return site_error_; }
   std::uint64_t Raises() const { return raises_; }
 
+  // The outcome of one evaluation of n and k.
   Outcome Run(Which which, std::int32_t n, std::int32_t k) {
     std::int32_t value = 0;
     if (!Raised(which == kCombination ? CombinationCount : PermutationCount, n, k, value)) {
@@ -144,15 +145,15 @@ struct LiteralRun {
   bool mismatched;
 };
 
-// Steps past the end of a literal run that are tried one by one.
+// Steps past the end of a literal run that are tried one by one. With the two largest k, an
+// evaluation of n that agrees raises at most 6 times.
 constexpr std::int32_t kStepsTriedPastTheEnd = 3;
 
 // The literal outcome after step k of a run that has ended by the step it is at. A failure
 // stays; from a value of 0 every later product is 0 and the addition is the one that passed at
 // step 1, so only the subtraction, which falls as i grows, can fail, and it fails by step k
 // just when it fails at step k.
-inline Outcome LiterallyAfterTheEnd(const literal::Steps& steps, std::int32_t n,
-                                    std::int32_t k) {
+inline Outcome LiterallyAfterTheEnd(const literal::Steps& steps, std::int32_t n, std::int32_t k) {
   if (steps.Failed()) return Outcome::Overflow(*steps.Failed());
   std::int32_t difference;
   return __builtin_sub_overflow(n + 1, k, &difference) ? Outcome::Overflow(Check::kSubtract)
@@ -173,9 +174,8 @@ LiteralRun CheckAgainstTheLiteralSteps(Runner& runner, Runner::Which which, std:
     report(k, outcome, literally);
     return false;
   };
-  const auto evaluation = which == Runner::kCombination
-                              ? literal::Steps::Evaluation::kCombination
-                              : literal::Steps::Evaluation::kPermutation;
+  const auto evaluation = which == Runner::kCombination ? literal::Steps::Evaluation::kCombination
+                                                        : literal::Steps::Evaluation::kPermutation;
   for (const std::int32_t k : {0, -1, kLeast}) {
     if (!agrees(k, Outcome::Value(literal::Evaluate(evaluation, n, k).value))) return {0, true};
   }
@@ -183,8 +183,8 @@ LiteralRun CheckAgainstTheLiteralSteps(Runner& runner, Runner::Which which, std:
   std::int32_t end_step = 0;
   for (std::int32_t k = 1;; ++k) {
     steps.Step();
-    const Outcome literally = steps.Failed() ? Outcome::Overflow(*steps.Failed())
-                                             : Outcome::Value(steps.Value());
+    const Outcome literally =
+        steps.Failed() ? Outcome::Overflow(*steps.Failed()) : Outcome::Value(steps.Value());
     if (!agrees(k, literally)) return {end_step, true};
     if (end_step == 0 && (steps.Failed() || steps.Value() == 0)) end_step = k;
     if (end_step != 0 && (k - end_step == kStepsTriedPastTheEnd || k == kMost)) break;

@@ -23,15 +23,17 @@ constexpr std::int32_t kMostLongN = 46341;
 // A run that never ends (nCk of -1, whose value goes -1, 1, -1, ...) is followed this far.
 constexpr std::int32_t kStepsFollowed = 1 << 17;
 
+// Evaluations of n, as which and n.
+using Runs = std::vector<std::pair<Runner::Which, std::int32_t>>;
+
 const char* NameOf(Runner::Which which) { return which == Runner::kCombination ? "C" : "P"; }
 
 // Checks both evaluations of each n, reporting the first few mismatches; gives the runs that
 // had not ended by the last step followed.
-std::vector<std::pair<Runner::Which, std::int32_t>> ExpectAsLiterally(
-    Runner& runner, std::int32_t first_n, std::int32_t last_n) {
+Runs ExpectAsLiterally(Runner& runner, std::int32_t first_n, std::int32_t last_n) {
   constexpr int kMismatchesShown = 10;
   int mismatches = 0;
-  std::vector<std::pair<Runner::Which, std::int32_t>> unended;
+  Runs unended;
   for (std::int64_t wide_n = first_n; wide_n <= last_n; ++wide_n) {
     const auto n = static_cast<std::int32_t>(wide_n);
     for (const Runner::Which which : {Runner::kCombination, Runner::kPermutation}) {
@@ -61,8 +63,7 @@ TEST(LiteralAgreement, EveryNWhoseStepsRunPastTheSecond) {
   ASSERT_EQ(runner.SiteError(), "");
   const auto unended = ExpectAsLiterally(runner, kLeastLongN - 1, kMostLongN + 1);
   // Every other run has ended, so the largest k were tried for it.
-  EXPECT_EQ(unended, (std::vector<std::pair<Runner::Which, std::int32_t>>{
-                         {Runner::kCombination, -1}}));
+  EXPECT_EQ(unended, (Runs{{Runner::kCombination, -1}}));
   ::testing::Test::RecordProperty("raises", std::to_string(runner.Raises()));
 }
 
