@@ -36,10 +36,11 @@ inline std::int32_t Multiply(std::int32_t multiplicand, std::int32_t multiplier,
 }  // namespace checked
 
 // Both give what the steps i = 1 ... k give, each t = ((n + 1) - i) * value checked in that
-// order, nCk then taking t / i and nPk t, and raise EIntOverflow at the first check that fails.
-// For k < 1 both give 1. The early ends give the same, and keep every pair at microseconds:
-// once the value is 0 no later step can fail; for n = -1 the value only changes sign; for
-// n = -2 it is (-1)^i (i + 1) until the product of step 46341 overflows.
+// order, nCk then taking t / i and nPk t, and raise EIntOverflow at the first check that fails;
+// 1 for k < 1. The early ends keep every pair at microseconds, and rely on three facts of the
+// steps, which tests/check_every_n checks for every n: from a value of 0 no later check fails;
+// for n = -1 each step only changes the sign; for n = -2 the value is (-1)^i (i + 1) until the
+// product of step 46341 overflows.
 inline std::int32_t CombinationCount(std::int32_t n, std::int32_t k) {
   constexpr std::int32_t kMinusTwoFailingStep = 46341;
   if (k < 1) return 1;

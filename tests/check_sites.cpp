@@ -55,8 +55,8 @@ std::vector<std::pair<Statement, std::size_t>> WritesOf(const std::vector<Pass>&
 // the middle of the statement. Where none does, the way fails no write, and its run reports
 // nothing.
 Way FullBlockIn(const char* name, Statement statement) {
-  for (int n = 1; n < 100000; ++n) {
-    for (int passes = 1; passes <= 3; ++passes) {
+  for (int n = 1; n < 1000; ++n) {
+    for (int passes = 1; passes <= 32; ++passes) {
       std::vector<Pass> session(passes, Pass{n, 1, n, n});
       session.push_back({0, 0, 1, 1});
       std::size_t written = 0;
