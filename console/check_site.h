@@ -10,8 +10,7 @@
 #define CHECK_SITE_FUNCTION __attribute__((noipa, cold, noreturn))
 #endif
 
-// The name is for the tests, which find each site by it. The unary + makes a function pointer,
-// so that a caller keeps no closure.
+// The name is for the tests, which find each site by it. The + makes a function pointer.
 #define IO_CHECK_SITE(name) \
   (+[](ConsoleStreams& streams) CHECK_SITE_FUNCTION { streams.RaisePendingFailure(); })
 #define OVERFLOW_CHECK_SITE(name) (+[]() CHECK_SITE_FUNCTION { RaiseIntOverflow(); })

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string_view>
 
-// The number of decimal digits of the magnitude, 1 to 10.
 inline int DecimalDigitCount(std::uint32_t magnitude) {
   int count = 1;
   for (std::uint32_t bound = 10; count < 10 && magnitude >= bound; bound *= 10) ++count;
@@ -58,7 +57,6 @@ class DecimalText {
   explicit DecimalText(std::int32_t value)
       : length_(static_cast<std::size_t>(WriteDecimal(value, digits_.data()) - digits_.data())) {}
   std::string_view View() const { return {digits_.data(), length_}; }
-  // The text, then bytes of no meaning.
   const std::array<char, kRoom>& Room() const { return digits_; }
 
  private:

@@ -1,4 +1,4 @@
-// The failure classes, and raising a failure together with the place in the code that found it.
+// The failure classes, and raising a failure with the place in the code that found it.
 #include "console/failure.h"
 
 #include <cstdlib>
@@ -29,11 +29,10 @@ constexpr TErrorRec kInOutErrorMessages[] = {
 
 constinit EOutOfMemory out_of_memory;
 constinit FailureHandler armed_handler = nullptr;
-// The failure the last raise made, kept reachable while it is being handled.
 constinit Exception* made_failure = nullptr;
 
 void ReleaseMadeFailure() {
-  // Every failure class is trivially destructible (Raise), so nothing is left to destroy.
+  // Trivially destructible (Raise).
   std::free(made_failure);
   made_failure = nullptr;
 }
@@ -42,8 +41,7 @@ template <class Failure, class... Arguments>
 [[noreturn]] void Raise(const void* location, Arguments... arguments) {
   static_assert(std::is_trivially_destructible_v<Failure>);
   ReleaseMadeFailure();
-  // malloc fails by giving nothing. The C++ run-time's nothrow new throws and catches inside,
-  // and the throw needs memory of its own, which is just what may be missing here.
+  // Not nothrow new: it throws and catches inside, and the throw needs memory of its own.
   void* const memory = std::malloc(sizeof(Failure));
   if (memory != nullptr) made_failure = new (memory) Failure(arguments...);
   armed_handler(memory != nullptr ? *made_failure : out_of_memory, location);

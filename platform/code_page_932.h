@@ -35,13 +35,12 @@ constexpr std::string_view AfterLastSeparator(std::string_view path, char separa
   return path;
 }
 
-// Cuts text given in parts into pieces of whole characters: a lead byte that ends a part is
-// held for the next, so that a character split by a block end shows whole.
+// Cuts text into pieces of whole characters, holding a lead byte that ends a part for the next.
 class WholeCharacterPieces {
  public:
   static constexpr std::size_t kPieceMost = 256;
 
-  // The next piece from the front of the text; empty when all that was left is a held lead byte.
+  // Empty when all that was left is a held lead byte.
   std::string_view Next(std::string_view& text) {
     std::size_t length = 0;
     if (holding_) piece_[length++] = held_;

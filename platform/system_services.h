@@ -1,5 +1,5 @@
-// The operating-system services the streams and the failure report call, behind one seam so
-// that a test can script them. Names follow kernel32's; the constants avoid <windows.h>'s macros.
+// The operating-system services, behind one seam so that a test can script them. Names follow
+// kernel32's.
 #pragma once
 
 #include <cerrno>
@@ -17,8 +17,7 @@ enum class StandardHandle { kInput, kOutput };
 
 enum class FileType { kUnknown, kDisk, kChar, kPipe };
 
-// Whether an error number means what the message table's row of that code says. The rows are
-// Windows numbers; on POSIX only ENOENT (2) means the same.
+// The message table's rows are Windows error numbers; on POSIX only ENOENT means the same.
 constexpr bool ErrorNumberMatchesItsRow(std::int32_t error) {
 #ifdef _WIN32
   static_cast<void>(error);
@@ -31,20 +30,20 @@ constexpr bool ErrorNumberMatchesItsRow(std::int32_t error) {
 class SystemServices {
  public:
   virtual Handle GetStdHandle(StandardHandle which) = 0;
-  // A count of 0 is the end of input, from a pipe whose writer has gone too.
+  // A count of 0 is the end of input.
   virtual bool ReadFile(Handle handle, std::span<unsigned char> into, std::uint32_t& delivered) = 0;
   // Writes all of the bytes or fails.
   virtual bool WriteFile(Handle handle, std::string_view bytes) = 0;
   virtual FileType GetFileType(Handle handle) = 0;
-  // Whether the input is a terminal whose Enter gives a lone LF; a Windows console gives CR LF.
+  // Whether the input is a terminal whose Enter gives a lone LF.
   virtual bool EnterGivesLineFeed(Handle handle) = 0;
   virtual void CloseHandle(Handle handle) = 0;
   virtual std::int32_t GetLastError() = 0;
 
-  // The program's path in code page 932, cut to whole characters that fit; returns its length.
+  // The program's path in code page 932, cut to whole characters.
   virtual std::size_t GetModuleFileNameA(std::span<char> into) = 0;
   virtual char PathSeparator() const = 0;
-  // The load address of the image that holds the address, or nullptr.
+  // The load address of the image that holds the address.
   virtual const void* VirtualQuery(const void* address) = 0;
 
   [[noreturn]] virtual void ExitProcess(int status) = 0;

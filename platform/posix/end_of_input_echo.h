@@ -7,11 +7,11 @@ namespace platform {
 
 class EndOfInputEcho {
  public:
-  // Called at each end of input: the first, at an echoing terminal, echoes a line end there.
+  // Called at each end of input; the first echoes a line end at an echoing terminal.
   void Show(int descriptor);
 
-  // Called after each write. Once the input has ended, every later read ends at once, as if
-  // Ctrl+D were typed: a line the bytes leave open at a terminal is ended there.
+  // Once the input has ended, each read ends at once as if Ctrl+D were typed, so a line a
+  // write leaves open at a terminal is ended there.
   void AfterWrite(int descriptor, std::string_view bytes) {
     if (terminal_ >= 0) EndOpenLine(descriptor, bytes);
   }
@@ -20,7 +20,7 @@ class EndOfInputEcho {
   void EndOpenLine(int descriptor, std::string_view bytes) const;
 
   bool ended_ = false;
-  // The input's terminal once its input has ended and it echoes, else -1.
+  // The echoing terminal whose input has ended, or -1.
   int terminal_ = -1;
 };
 

@@ -11,13 +11,11 @@ namespace platform {
 
 class TerminalDisplay {
  public:
-  // Takes the descriptor when it is a terminal whose character set iconv converts to; a
-  // Shift_JIS one gets the bytes unchanged, and the C locale's is taken for UTF-8.
+  // Takes a terminal whose character set iconv converts to; the C locale's is taken for UTF-8.
   void AttachIfTerminal(int descriptor);
   bool Shows(int descriptor) const { return descriptor == descriptor_ && descriptor_ >= 0; }
 
-  // Converts and writes the bytes; a lead byte at their end waits for its second byte, and a
-  // byte that does not convert passes unchanged.
+  // A lead byte at the end waits for its second byte; a byte that does not convert passes.
   bool Show(std::string_view bytes, std::int32_t& error);
 
  private:
