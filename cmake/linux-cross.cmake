@@ -1,36 +1,34 @@
-# What the cross builds for other Linux architectures share, included by their toolchain files.
-# Debian's cross compiler for the triplet, the target's libraries only, and qemu-user to run what
-# it builds. Set COMBPERM_CROSS_TRIPLET, CMAKE_SYSTEM_PROCESSOR, COMBPERM_CROSS_LOADER (the
-# loader the programs name), COMBPERM_DEBIAN_ARCH and COMBPERM_QEMU before including this file.
+# What the Linux cross toolchain files share: each sets COMBPERM_DEBIAN_ARCH and includes this.
+# Per Debian architecture: the GNU triplet, the processor, the loader its programs name, and the
+# qemu-user that runs them (none for i386, which the x86-64 kernel runs itself).
+set(cross_arm64 aarch64-linux-gnu aarch64 /lib/ld-linux-aarch64.so.1 qemu-aarch64-static)
+set(cross_armhf arm-linux-gnueabihf armv7l /lib/ld-linux-armhf.so.3 qemu-arm-static)
+set(cross_i386 i686-linux-gnu i686 /lib/ld-linux.so.2)
+set(cross_ppc64el powerpc64le-linux-gnu ppc64le /lib64/ld64.so.2 qemu-ppc64le-static)
+set(cross_riscv64 riscv64-linux-gnu riscv64 /lib/ld-linux-riscv64-lp64d.so.1 qemu-riscv64-static)
+set(cross_s390x s390x-linux-gnu s390x /lib/ld64.so.1 qemu-s390x-static)
+set(cross_target ${cross_${COMBPERM_DEBIAN_ARCH}})
+list(POP_FRONT cross_target triplet CMAKE_SYSTEM_PROCESSOR loader qemu)
+
 set(CMAKE_SYSTEM_NAME Linux)
-
-set(CMAKE_C_COMPILER ${COMBPERM_CROSS_TRIPLET}-gcc)
-set(CMAKE_CXX_COMPILER ${COMBPERM_CROSS_TRIPLET}-g++)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${COMBPERM_CROSS_TRIPLET})
+set(CMAKE_C_COMPILER ${triplet}-gcc)
+set(CMAKE_CXX_COMPILER ${triplet}-g++)
+set(CMAKE_FIND_ROOT_PATH /usr/${triplet})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The target's C library is that of its Debian architecture where it is installed (libc6:ARCH,
-# with its conversion modules); where it is not (Debian 12 builds no riscv64), the programs name
-# the cross compiler's loader and find their libraries beside it (an RPATH, which holds for the
-# libraries' own libraries too).
-set(cross_libraries /usr/${COMBPERM_CROSS_TRIPLET}/lib)
-if(COMBPERM_CROSS_LOADER AND NOT EXISTS ${COMBPERM_CROSS_LOADER})
-  cmake_path(GET COMBPERM_CROSS_LOADER FILENAME loader)
-  set(CMAKE_EXE_LINKER_FLAGS_INIT
-      "-Wl,--dynamic-linker=${cross_libraries}/${loader} -Wl,-rpath,${cross_libraries} -Wl,--disable-new-dtags")
+# Without the target's C library (libc6:ARCH; Debian 12 builds none for riscv64), the programs
+# name the cross compiler's loader and find its libraries by an RPATH.
+if(NOT EXISTS ${loader})
+  cmake_path(GET loader FILENAME loader_name)
+  string(JOIN " " CMAKE_EXE_LINKER_FLAGS_INIT -Wl,--dynamic-linker=/usr/${triplet}/lib/${loader_name}
+         -Wl,-rpath,/usr/${triplet}/lib -Wl,--disable-new-dtags)
 endif()
-
-# The hardening flags are the ones Debian gives a package of the target architecture.
-if(COMBPERM_DEBIAN_ARCH)
-  set(ENV{DEB_HOST_ARCH} ${COMBPERM_DEBIAN_ARCH})
-endif()
-
-# The emulator runs the test programs for ctest and for the listing of their tests; the programs
-# that the tests start are run by the kernel, which hands them to qemu-user through binfmt.
-if(COMBPERM_QEMU)
-  find_program(CMAKE_CROSSCOMPILING_EMULATOR ${COMBPERM_QEMU} REQUIRED)
+# dpkg-buildflags gives the hardening flags of a package for the target.
+set(ENV{DEB_HOST_ARCH} ${COMBPERM_DEBIAN_ARCH})
+# ctest runs the test programs under qemu-user; the programs they start reach it by binfmt.
+if(qemu)
+  find_program(CMAKE_CROSSCOMPILING_EMULATOR ${qemu} REQUIRED)
 endif()

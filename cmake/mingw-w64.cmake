@@ -1,14 +1,11 @@
-# What both Windows toolchain files share: the MinGW-w64 compilers of the processor they name in
-# COMBPERM_MINGW_PROCESSOR (x86_64 or i686).
+# What the Windows toolchain files share: each sets COMBPERM_MINGW_PROCESSOR and includes this.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${COMBPERM_MINGW_PROCESSOR})
 set(triplet ${COMBPERM_MINGW_PROCESSOR}-w64-mingw32)
-
-# The POSIX thread model: GoogleTest needs std::mutex, which the win32 model lacks.
+# The POSIX thread model, as GoogleTest needs std::mutex, which the win32 model lacks.
 set(CMAKE_C_COMPILER ${triplet}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${triplet}-g++-posix)
 set(CMAKE_RC_COMPILER ${triplet}-windres)
-
 set(CMAKE_FIND_ROOT_PATH /usr/${triplet})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
