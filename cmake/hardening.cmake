@@ -1,9 +1,5 @@
-# Compiles and links the program as Debian builds a package's programs: with the flags that
-# dpkg-buildflags gives for every hardening feature, less those it gives for none, which leaves
-# out its own optimisation and debugging flags. Where dpkg-buildflags is missing (dpkg-dev is not
-# installed, or this is not Debian), the same features come from the flags they stand for on
-# Debian 12. The failure locations stay offsets within the image, since the program stays
-# position independent.
+# The flags dpkg-buildflags gives a Debian package's programs for every hardening feature, less
+# those it gives for none (its optimisation and debugging flags); the program stays a PIE.
 find_program(DPKG_BUILDFLAGS dpkg-buildflags)
 if(DPKG_BUILDFLAGS)
   function(dpkg_buildflags kind features output)
