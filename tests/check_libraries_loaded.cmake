@@ -1,15 +1,9 @@
-# Fails when the program names the C++ run-time library among those it loads: it needs nothing
-# of it, and loading it would cost each start.
-execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${OBJDUMP} cannot read ${PROGRAM}")
-endif()
+# Fails if the program names the C++ run-time library, which it needs nothing of, to load.
+execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCHALL "NEEDED +[^\n]+" needed "${headers}")
 if(NOT needed)
   message(FATAL_ERROR "no library is named in ${PROGRAM}: not a dynamic program's headers?")
-endif()
-string(REGEX MATCH "libstdc\\+\\+[^\n]*" run_time "${needed}")
-if(run_time)
-  message(FATAL_ERROR "the program loads ${run_time}")
+elseif(needed MATCHES "libstdc\\+\\+[^;]*")
+  message(FATAL_ERROR "the program loads ${CMAKE_MATCH_0}")
 endif()
 message(STATUS "${PROGRAM} loads ${needed}")

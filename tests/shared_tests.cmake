@@ -1,6 +1,22 @@
-# What the tests of both systems share: the sources that run on either, the program's listing
-# beside it, against which the failure locations are checked, the check sites' lines, and the
-# check that it throws nothing.
+# What the Linux and the Windows tests share: GoogleTest, the sources that run on both, the
+# program's listing and check-site lines that the failure tests read, and ThrowsNothing.
+if(CMAKE_CROSSCOMPILING)
+  # A cross build compiles libgtest-dev's sources for its target, under the installed names.
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads ${WIN32} CACHE BOOL "" FORCE)
+  set(COMBPERM_GTEST_SOURCES /usr/src/googletest CACHE PATH "The GoogleTest sources")
+  # Their sources are not ours to lint, nor their warnings ours to fail on.
+  block()
+    set(CMAKE_CXX_CLANG_TIDY "")
+    add_subdirectory(${COMBPERM_GTEST_SOURCES} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  endblock()
+  target_compile_options(gtest PRIVATE -Wno-error)
+  target_compile_options(gtest_main PRIVATE -Wno-error)
+else()
+  find_package(GTest REQUIRED)
+endif()
+
 set(shared_test_support_sources
   ${CMAKE_CURRENT_LIST_DIR}/byte_comparison.cpp
   ${CMAKE_CURRENT_LIST_DIR}/code_listing.cpp
@@ -22,11 +38,10 @@ set(shared_test_sources
 
 set(listing ${CMAKE_BINARY_DIR}/combperm.listing)
 add_custom_command(OUTPUT ${listing}
-  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:combperm>
-          -DLISTING=${listing} -P ${CMAKE_CURRENT_LIST_DIR}/list_program.cmake
-  DEPENDS combperm ${CMAKE_CURRENT_LIST_DIR}/list_program.cmake)
-# The lines of the check sites, in the sources and as addr2line finds them: in the program on
-# Linux, in its debug file on Windows.
+  COMMAND ${CMAKE_OBJDUMP} --private-headers --disassemble --wide --demangle
+          $<TARGET_FILE:combperm> > ${listing}
+  DEPENDS combperm VERBATIM)
+# addr2line reads the Windows program's lines from its debug file.
 if(WIN32)
   set(debugging_information ${debug_file})
 else()
@@ -43,9 +58,7 @@ add_custom_command(OUTPUT ${lines}
           ${CMAKE_SOURCE_DIR}/calculator/dialogue_loop.cpp)
 add_custom_target(combperm_listing DEPENDS ${listing} ${lines})
 
-# 32-bit Arm links the unwinder with every unwind table; the check says what it then looks for.
 string(REGEX MATCH "^arm" arm_ehabi "${CMAKE_SYSTEM_PROCESSOR}")
 add_test(NAME Program.ThrowsNothing
          COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DPROGRAM=$<TARGET_FILE:combperm>
-                 -DARM_EHABI=$<BOOL:${arm_ehabi}>
-                 -P ${CMAKE_CURRENT_LIST_DIR}/check_no_throw.cmake)
+                 -DARM_EHABI=$<BOOL:${arm_ehabi}> -P ${CMAKE_CURRENT_LIST_DIR}/check_no_throw.cmake)
