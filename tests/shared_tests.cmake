@@ -17,24 +17,13 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
-set(shared_test_support_sources
-  ${CMAKE_CURRENT_LIST_DIR}/byte_comparison.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/code_listing.cpp
-)
-set(shared_test_sources
-  ${CMAKE_CURRENT_LIST_DIR}/code_page_932_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/console_input_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/console_output_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/count_evaluation_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogue_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/failure_line_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/failure_location_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/failure_report_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/failure_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/literal_agreement_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/module_path_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/write_all_test.cpp
-)
+set(shared_test_support_sources byte_comparison.cpp code_listing.cpp)
+set(shared_test_sources code_page_932_test.cpp console_input_test.cpp console_output_test.cpp
+  count_evaluation_test.cpp dialogue_test.cpp failure_line_test.cpp failure_location_test.cpp
+  failure_report_test.cpp failure_test.cpp literal_agreement_test.cpp module_path_test.cpp
+  write_all_test.cpp)
+list(TRANSFORM shared_test_support_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+list(TRANSFORM shared_test_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 
 set(listing ${CMAKE_BINARY_DIR}/combperm.listing)
 add_custom_command(OUTPUT ${listing}
