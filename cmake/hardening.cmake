@@ -2,19 +2,16 @@
 # those it gives for none (its optimisation and debugging flags); the program stays a PIE.
 find_program(DPKG_BUILDFLAGS dpkg-buildflags)
 if(DPKG_BUILDFLAGS)
-  function(dpkg_buildflags kind features output)
-    execute_process(
-      COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=${features}
-              ${DPKG_BUILDFLAGS} --get ${kind}
-      OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-    separate_arguments(flags UNIX_COMMAND "${flags}")
-    set(${output} ${flags} PARENT_SCOPE)
-  endfunction()
   foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
-    dpkg_buildflags(${kind} +all with)
-    dpkg_buildflags(${kind} -all without)
-    list(REMOVE_ITEM with ${without})
-    set(hardening_${kind} ${with})
+    foreach(features +all -all)
+      execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=${features}
+                ${DPKG_BUILDFLAGS} --get ${kind}
+        OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+      separate_arguments(flags${features} UNIX_COMMAND "${flags}")
+    endforeach()
+    list(REMOVE_ITEM flags+all ${flags-all})
+    set(hardening_${kind} ${flags+all})
   endforeach()
 else()
   set(hardening_CPPFLAGS -D_FORTIFY_SOURCE=2)
