@@ -1,6 +1,5 @@
-# What the Linux cross toolchain files share: each sets COMBPERM_DEBIAN_ARCH and includes this.
-# Per Debian architecture: the GNU triplet, the processor, the loader its programs name, and the
-# qemu-user that runs them (none for i386, which the x86-64 kernel runs itself).
+# Included by each Linux cross toolchain file, which sets COMBPERM_DEBIAN_ARCH. Per architecture:
+# GNU triplet, processor, the loader its programs name, qemu-user (none: the kernel runs i386's).
 set(cross_arm64 aarch64-linux-gnu aarch64 /lib/ld-linux-aarch64.so.1 qemu-aarch64-static)
 set(cross_armhf arm-linux-gnueabihf armv7l /lib/ld-linux-armhf.so.3 qemu-arm-static)
 set(cross_i386 i686-linux-gnu i686 /lib/ld-linux.so.2)
@@ -19,8 +18,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Without the target's C library (libc6:ARCH; Debian 12 builds none for riscv64), the programs
-# name the cross compiler's loader and find its libraries by an RPATH.
+# Without libc6:ARCH (Debian 12 has none for riscv64), run on the cross compiler's C library.
 if(NOT EXISTS ${loader})
   cmake_path(GET loader FILENAME loader_name)
   string(JOIN " " CMAKE_EXE_LINKER_FLAGS_INIT -Wl,--dynamic-linker=/usr/${triplet}/lib/${loader_name}

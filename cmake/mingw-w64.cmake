@@ -1,4 +1,4 @@
-# What the Windows toolchain files share: each sets COMBPERM_MINGW_PROCESSOR and includes this.
+# Included by each Windows toolchain file, which sets COMBPERM_MINGW_PROCESSOR.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${COMBPERM_MINGW_PROCESSOR})
 set(triplet ${COMBPERM_MINGW_PROCESSOR}-w64-mingw32)

@@ -1,5 +1,4 @@
-# What the Linux and the Windows tests share: GoogleTest, the sources that run on both, the
-# program's listing and check-site lines that the failure tests read, and ThrowsNothing.
+# The tests that run on both Linux and Windows, and what both build them from.
 if(CMAKE_CROSSCOMPILING)
   # A cross build compiles libgtest-dev's sources for its target, under the installed names.
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -30,15 +29,11 @@ add_custom_command(OUTPUT ${listing}
   COMMAND ${CMAKE_OBJDUMP} --private-headers --disassemble --wide --demangle
           $<TARGET_FILE:combperm> > ${listing}
   DEPENDS combperm VERBATIM)
-# addr2line reads the Windows program's lines from its debug file.
-if(WIN32)
-  set(debugging_information ${debug_file})
-else()
-  set(debugging_information $<TARGET_FILE:combperm>)
-endif()
 set(lines ${CMAKE_BINARY_DIR}/combperm.lines)
+# addr2line reads the Windows program's lines from its debug file.
 add_custom_command(OUTPUT ${lines}
-  COMMAND ${CMAKE_COMMAND} -DADDR2LINE=${CMAKE_ADDR2LINE} -DPROGRAM=${debugging_information}
+  COMMAND ${CMAKE_COMMAND} -DADDR2LINE=${CMAKE_ADDR2LINE}
+          -DPROGRAM=$<IF:$<BOOL:${WIN32}>,${debug_file},$<TARGET_FILE:combperm>>
           -DLISTING=${listing} -DSOURCES=${CMAKE_SOURCE_DIR} -DLINES=${lines}
           -P ${CMAKE_CURRENT_LIST_DIR}/list_check_site_lines.cmake
   DEPENDS combperm ${listing} ${CMAKE_CURRENT_LIST_DIR}/list_check_site_lines.cmake
@@ -47,7 +42,6 @@ add_custom_command(OUTPUT ${lines}
           ${CMAKE_SOURCE_DIR}/calculator/dialogue_loop.cpp)
 add_custom_target(combperm_listing DEPENDS ${listing} ${lines})
 
-string(REGEX MATCH "^arm" arm_ehabi "${CMAKE_SYSTEM_PROCESSOR}")
 add_test(NAME Program.ThrowsNothing
          COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DPROGRAM=$<TARGET_FILE:combperm>
-                 -DARM_EHABI=$<BOOL:${arm_ehabi}> -P ${CMAKE_CURRENT_LIST_DIR}/check_no_throw.cmake)
+                 -DPROCESSOR=${CMAKE_SYSTEM_PROCESSOR} -P ${CMAKE_CURRENT_LIST_DIR}/check_no_throw.cmake)
