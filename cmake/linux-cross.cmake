@@ -21,8 +21,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Without libc6:ARCH (Debian 12 has none for riscv64), run on the cross compiler's C library.
 if(NOT EXISTS ${loader})
   cmake_path(GET loader FILENAME loader_name)
-  string(JOIN " " CMAKE_EXE_LINKER_FLAGS_INIT -Wl,--dynamic-linker=/usr/${triplet}/lib/${loader_name}
-         -Wl,-rpath,/usr/${triplet}/lib -Wl,--disable-new-dtags)
+  set(libraries /usr/${triplet}/lib)
+  string(JOIN " " CMAKE_EXE_LINKER_FLAGS_INIT -Wl,--dynamic-linker=${libraries}/${loader_name}
+         -Wl,-rpath,${libraries} -Wl,--disable-new-dtags)
 endif()
 # dpkg-buildflags gives the hardening flags of a package for the target.
 set(ENV{DEB_HOST_ARCH} ${COMBPERM_DEBIAN_ARCH})

@@ -44,4 +44,5 @@ add_custom_target(combperm_listing DEPENDS ${listing} ${lines})
 
 add_test(NAME Program.ThrowsNothing
          COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DPROGRAM=$<TARGET_FILE:combperm>
-                 -DPROCESSOR=${CMAKE_SYSTEM_PROCESSOR} -P ${CMAKE_CURRENT_LIST_DIR}/check_no_throw.cmake)
+                 -DPROCESSOR=${CMAKE_SYSTEM_PROCESSOR}
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_no_throw.cmake)

@@ -1,4 +1,4 @@
-# Fails unless the program imports from KERNEL32.dll and msvcrt.dll alone, to run with nothing beside it.
+# Fails unless the program imports only from KERNEL32.dll and msvcrt.dll, to need nothing beside it.
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
 list(TRANSFORM imports REPLACE "DLL Name: " "")
