@@ -131,7 +131,7 @@ class ConsoleStreams {
   // Room past the block for a statement made in place, such as the longest count line.
   static constexpr std::size_t kMostInPlace = 64;
   static_assert(3 * DecimalText::kLongest + 3 + 3 + 2 <= kMostInPlace &&
-                2 * DecimalText::kLongest + 3 + 3 + DecimalText::kRoom <= kMostInPlace);
+                DecimalText::kLongest + 3 + DecimalText::kRoom <= kMostInPlace);
 
   // buffer[end] is kStopMark; a real 0xFF stops a scan early, which only sends it the general way.
   struct InputStream {

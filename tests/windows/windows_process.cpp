@@ -174,8 +174,20 @@ PROCESS_INFORMATION StartWithHandles(const std::wstring& program, StandardHandle
   startup.hStdError = handles.errors;
   std::wstring command_line = L"\"" + program + L"\"";
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                                      flags, nullptr, nullptr, &startup, &process);
+  const auto start = [&] {
+    return CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags,
+                          nullptr, nullptr, &startup, &process);
+  };
+  BOOL started = start();
+  // Wine now and then fails the call itself, as well as a start (WineFailedToStart).
+  if (!started) {
+    std::printf(
+        "Wine did not start the program (CreateProcessW failed, error %lu): starting it "
+        "once more\n",
+        GetLastError());
+    std::fflush(stdout);
+    started = start();
+  }
   for (const HANDLE handle : {handles.input, handles.output, handles.errors}) {
     if (handle != nullptr) CloseHandle(handle);
   }
@@ -192,9 +204,13 @@ WindowsScratchFolder::WindowsScratchFolder() {
   wchar_t base[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, base);
   static unsigned serial = 0;
-  path_ = std::wstring(base, length) + L"combperm-test-" + std::to_wstring(GetCurrentProcessId()) +
-          L"-" + std::to_wstring(++serial);
-  if (!CreateDirectoryW(path_.c_str(), nullptr)) throw std::runtime_error("cannot make a folder");
+  // A process ID can come again, and a run that was killed leaves its folder behind.
+  for (;;) {
+    path_ = std::wstring(base, length) + L"combperm-test-" +
+            std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial);
+    if (CreateDirectoryW(path_.c_str(), nullptr)) return;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot make a folder");
+  }
 }
 
 WindowsScratchFolder::~WindowsScratchFolder() {
