@@ -12,31 +12,17 @@ inline int DecimalDigitCount(std::uint32_t magnitude) {
   return count;
 }
 
-// Writes the text at out, at most 11 bytes ("-2147483648"), and returns its end. Two digits a
-// step halve the divisions.
+// Writes the text at out, at most 11 bytes ("-2147483648"), and returns its end.
 inline char* WriteDecimal(std::int32_t value, char* out) {
-  static constexpr char kDigitPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   // Unsigned, so that -2147483648 has a magnitude too.
   std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : value;
   if (value < 0) *out++ = '-';
   char* const end = out + DecimalDigitCount(magnitude);
   char* digit = end;
-  while (magnitude >= 100) {
-    const std::uint32_t pair = magnitude % 100 * 2;
-    magnitude /= 100;
-    *--digit = kDigitPairs[pair + 1];
-    *--digit = kDigitPairs[pair];
-  }
-  if (magnitude >= 10) {
-    const std::size_t pair = magnitude * std::size_t{2};
-    *--digit = kDigitPairs[pair + 1];
-    *--digit = kDigitPairs[pair];
-  } else {
-    *--digit = static_cast<char>('0' + magnitude);
-  }
+  do {
+    *--digit = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
   return end;
 }
 
